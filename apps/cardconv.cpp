@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "cardformat/card_format.h"
-#include "cardformat/conversion_rule.h"
 #include "converter/batch.h"
-#include "converter/file_access.h"
+#include "converter/describe.h"
+#include "converter/direction.h"
+#include "converter/file_step.h"
 #include "converter/native_io.h"
 #include "converter/output_name.h"
-#include "converter/profiles.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ constexpr std::string_view kHelp =
     "  batch     convert every card of the source format in the folder of PATH; a PATH\n"
     "            that ends in a separator is that folder itself\n"
     "\n"
-    "  --from FMT, --to FMT   bleem or mcd, vgs or mem, dexdrive or gme\n"
+    "  --from FMT, --to FMT   @FORMATS@\n"
     "  --help                 show this help and exit\n"
     "  --version              show the version and exit\n"
     "\n"
@@ -48,60 +48,19 @@ constexpr std::string_view kHelp =
     "Exit status: 0 when every file converted, 1 when any file was rejected or not\n"
     "written, 2 on a usage error.\n";
 
-std::optional<CardFormat> ParseFormat(std::string_view name) {
-    if (name == "bleem" || name == "mcd") {
-        return CardFormat::Bleem;
+// The help, with the formats' names as the command line takes them: "bleem or mcd, ...".
+std::string HelpText() {
+    std::string names;
+    for (const cardformat::FormatRow& row : cardformat::kFormats) {
+        if (!names.empty()) {
+            names += ", ";
+        }
+        names += std::string(row.names[0]) + " or " + std::string(row.names[1]);
     }
-    if (name == "vgs" || name == "mem") {
-        return CardFormat::Vgs;
-    }
-    if (name == "dexdrive" || name == "gme") {
-        return CardFormat::DexDrive;
-    }
-    return std::nullopt;
-}
-
-std::string Describe(const cardformat::Rejection& rejection) {
-    using Reason = cardformat::Rejection::Reason;
-    switch (rejection.reason) {
-        case Reason::WrongSize:
-            return "rejected: size is " + std::to_string(rejection.found) + " bytes, expected " +
-                   std::to_string(rejection.expected);
-        case Reason::NoSignature:
-            return "rejected: no card image (\"MC\" and four zero bytes) found";
-        case Reason::HeaderTooShort:
-            return "rejected: " + std::to_string(rejection.found) +
-                   " bytes, shorter than the 64-byte VGS header";
-        case Reason::HeaderDiffers:
-            return "rejected: not a VGS header (byte " + std::to_string(rejection.offset) +
-                   " differs)";
-    }
-    return "rejected";
-}
-
-std::string Describe(converter::ReadError why, std::error_code error) {
-    using converter::ReadError;
-    switch (why) {
-        case ReadError::Empty:
-            return "not read: the file is empty";
-        case ReadError::NotAFile:
-            return "not read: not a plain file";
-        case ReadError::TooLarge:
-            return "not read: larger than any card file";
-        case ReadError::Changed:
-            return "not read: the file changed while it was read";
-        case ReadError::Unreadable:
-        case ReadError::None:
-            break;
-    }
-    return "not read: " + error.message();
-}
-
-std::string Describe(const converter::WriteResult& result) {
-    if (result.outcome == converter::WriteOutcome::ReadOnly) {
-        return "not written: the existing file is read-only";
-    }
-    return "not written: " + result.error.message();
+    std::string help(kHelp);
+    constexpr std::string_view kPlace = "@FORMATS@";
+    help.replace(help.find(kPlace), kPlace.size(), names);
+    return help;
 }
 
 // A path for one line of a report. A name may hold line ends, tabs or terminal escape sequences:
@@ -133,56 +92,45 @@ void Complain(const fs::path& file, const std::string& why) {
     std::cerr << "cardconv: " << Shown(file) << ": " << why << '\n';
 }
 
+// One line per file: on standard output for an output written, on standard error for a file
+// that was not converted, naming the output where the write failed and the source otherwise.
+void Report(const fs::path& source, const converter::FileResult& result) {
+    if (const auto* written = std::get_if<converter::Written>(&result)) {
+        std::cout << Shown(source) << " -> " << Shown(written->output) << '\n';
+    } else if (const auto* notWritten = std::get_if<converter::NotWritten>(&result)) {
+        Complain(notWritten->output, converter::Describe(result));
+    } else {
+        Complain(source, converter::Describe(result));
+    }
+}
+
 class PrintingObserver final : public converter::BatchObserver {
   public:
-    void written(const fs::path& source, const fs::path& output, int) override {
-        std::cout << Shown(source) << " -> " << Shown(output) << '\n';
-    }
-    void rejected(const fs::path& source, const cardformat::Rejection& why) override {
-        Complain(source, Describe(why));
-    }
-    void notRead(const fs::path& source, converter::ReadError why, std::error_code error) override {
-        Complain(source, Describe(why, error));
-    }
-    void notWritten(const fs::path&, const fs::path& output,
-                    const converter::WriteResult& why) override {
-        Complain(output, Describe(why));
+    void fileDone(const fs::path& source, const converter::FileResult& result,
+                  const converter::BatchTally&) override {
+        Report(source, result);
     }
 };
 
-int RunConvert(const converter::ConversionValues& values, const std::string& sourceText,
+int RunConvert(const converter::ConversionDirection& direction, const std::string& sourceText,
                const std::optional<std::string>& outputText) {
     const fs::path source = converter::PathFromUtf8(sourceText);
-    std::vector<std::uint8_t> content;
-    std::error_code error;
-    const converter::ReadError read = converter::ReadSourceFile(source, content, error);
-    if (read != converter::ReadError::None) {
-        Complain(source, Describe(read, error));
-        return kExitSomeFailed;
-    }
-    const auto planned = cardformat::PlanConversion(*values.rule, content);
-    if (const auto* rejection = std::get_if<cardformat::Rejection>(&planned)) {
-        Complain(source, Describe(*rejection));
-        return kExitSomeFailed;
-    }
-    const fs::path output =
-        outputText ? converter::PathFromUtf8(*outputText)
-                   : converter::OutputPathFor(source, values.sourceEnding, values.targetExtension);
-    const auto& plan = std::get<cardformat::ConversionPlan>(planned);
-    const converter::WriteResult result =
-        converter::WriteOutputFile(output, plan.header, plan.slice);
-    if (result.outcome != converter::WriteOutcome::Written) {
-        Complain(output, Describe(result));
-        return kExitSomeFailed;
-    }
-    std::cout << Shown(source) << " -> " << Shown(output) << '\n';
-    return kExitOk;
+    const converter::OutputChooser output = [&](const fs::path&) -> std::optional<fs::path> {
+        return outputText ? converter::PathFromUtf8(*outputText)
+                          : converter::OutputPathFor(source, direction.sourceEnding,
+                                                     direction.targetExtension);
+    };
+    converter::ConversionRun run;
+    const converter::FileResult result =
+        converter::ConvertFile(run, source, *direction.rule, output);
+    Report(source, result);
+    return std::holds_alternative<converter::Written>(result) ? kExitOk : kExitSomeFailed;
 }
 
-int RunBatch(const converter::ConversionValues& values, const std::string& pathText) {
+int RunBatch(const converter::ConversionDirection& direction, const std::string& pathText) {
     const fs::path folder = converter::PathFromUtf8(converter::DeriveFolder(pathText));
     PrintingObserver observer;
-    const converter::BatchTally tally = converter::ConvertListedFiles(folder, values, observer);
+    const converter::BatchTally tally = converter::ConvertListedFiles(folder, direction, observer);
     if (!tally.listed) {
         Complain(folder, "cannot list this folder");
     }
@@ -205,7 +153,7 @@ int main(int argc, char** argv) {
         return UsageError("no command given");
     }
     if (args[0] == "--help") {
-        std::cout << kUsage << '\n' << kHelp;
+        std::cout << kUsage << '\n' << HelpText();
         return kExitOk;
     }
     if (args[0] == "--version") {
@@ -227,7 +175,7 @@ int main(int argc, char** argv) {
             if (i + 1 >= args.size()) {
                 return UsageError("option '" + arg + "' needs a format");
             }
-            const auto format = ParseFormat(args[++i]);
+            const auto format = cardformat::FormatNamed(args[++i]);
             if (!format) {
                 return UsageError("unknown format '" + args[i] + "'");
             }
@@ -243,8 +191,8 @@ int main(int argc, char** argv) {
     if (!from || !to) {
         return UsageError("both --from and --to are needed");
     }
-    const converter::ConversionValues values = converter::ConversionBetween(*from, *to);
-    if (values.rule == nullptr) {
+    const converter::ConversionDirection direction = converter::DirectionBetween(*from, *to);
+    if (direction.rule == nullptr) {
         return UsageError("source and target format are the same");
     }
     if (command == "convert") {
@@ -253,10 +201,10 @@ int main(int argc, char** argv) {
         }
         const std::optional<std::string> output =
             operands.size() == 2 ? std::optional(operands[1]) : std::nullopt;
-        return RunConvert(values, operands[0], output);
+        return RunConvert(direction, operands[0], output);
     }
     if (operands.size() != 1 || operands[0].empty()) {
         return UsageError("batch takes one PATH");
     }
-    return RunBatch(values, operands[0]);
+    return RunBatch(direction, operands[0]);
 }

@@ -1,5 +1,5 @@
-#include "converter/converter_window.h"
+#include "apps/converter_program.h"
 
 int main(int argc, char** argv) {
-    return converter::RunConverterProgram(argc, argv, "morcade");
+    return RunConverterProgram(argc, argv, "morcade");
 }

@@ -1,5 +1,20 @@
+// quillane: the selector. One instance per session, its window shown centred until it is closed.
+
+#include <QApplication>
+
 #include "selector/selector_window.h"
+#include "selector/single_instance.h"
+#include "ui/placement.h"
 
 int main(int argc, char** argv) {
-    return selector::RunSelectorProgram(argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quillane"));
+    const selector::SingleInstance instance(QStringLiteral("quillane"));
+    if (!instance.isFirst()) {
+        return 0;  // another selector runs: end at once, silently
+    }
+    selector::formFrontEnd window(QCoreApplication::applicationDirPath());
+    window.ShapeToFormPicture(0xFFFFFFu);  // white is cut away
+    ui::ShowCentred(window);
+    return app.exec();
 }

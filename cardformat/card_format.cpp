@@ -1,11 +1,15 @@
 #include "cardformat/card_format.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace cardformat {
 
 static_assert(kVgsHeaderSize + kCardImageSize == 131136);
 static_assert(kDexHeaderSize + kCardImageSize == 134976);
+static_assert(std::ranges::all_of(kFormats, [](const FormatRow& row) {
+    return &RowOf(row.format) == &row && row.listingPattern.starts_with("*.");
+}));
 
 std::optional<std::size_t> FindImageSignature(ByteView bytes) {
     constexpr std::size_t kLength = ImageSignature.size();
@@ -26,6 +30,15 @@ std::optional<std::size_t> FindImageSignature(ByteView bytes) {
             return static_cast<std::size_t>(at - begin);
         }
         ++at;
+    }
+    return std::nullopt;
+}
+
+std::optional<CardFormat> FormatNamed(std::string_view name) {
+    for (const FormatRow& row : kFormats) {
+        if (std::ranges::find(row.names, name) != row.names.end()) {
+            return row.format;
+        }
     }
     return std::nullopt;
 }

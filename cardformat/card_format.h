@@ -17,8 +17,6 @@ using ByteView = std::span<const std::uint8_t>;
 // The values double as the indexes of the selector's three format toggles.
 enum class CardFormat : int { Bleem = 0, Vgs = 1, DexDrive = 2 };
 
-inline constexpr std::array kAllFormats{CardFormat::Bleem, CardFormat::Vgs, CardFormat::DexDrive};
-
 inline constexpr std::size_t kCardImageSize = 0x20000;  // 131072: one whole memory card
 inline constexpr std::size_t kVgsHeaderSize = 0x40;     // 64
 inline constexpr std::size_t kDexHeaderSize = 0xF40;    // 3904
@@ -76,17 +74,35 @@ inline constexpr DexHeader kDexHeader = BuildDexHeader();
 // Offset of the first occurrence of ImageSignature, scanning from offset 0 whatever the bytes hold.
 std::optional<std::size_t> FindImageSignature(ByteView bytes);
 
-// The file extension of a format, with its leading dot: ".mcd", ".mem" or ".gme".
-constexpr std::string_view ExtensionOf(CardFormat format) {
-    switch (format) {
-        case CardFormat::Bleem:
-            return ".mcd";
-        case CardFormat::Vgs:
-            return ".mem";
-        case CardFormat::DexDrive:
-            return ".gme";
-    }
-    return {};
+// What the suite knows of each format's files, one row each, in CardFormat order.
+struct FormatRow {
+    CardFormat format;
+    // "*" and the extension: the files of a folder a batch run lists, matched in any case.
+    std::string_view listingPattern;
+    // The names a command line gives the format.
+    std::array<std::string_view, 2> names;
+
+    // The extension with its leading dot, as it ends a source name: ".mcd".
+    constexpr std::string_view extension() const { return listingPattern.substr(1); }
+    // The extension an output takes, lower case and without its dot: "mcd".
+    constexpr std::string_view bareExtension() const { return listingPattern.substr(2); }
+};
+
+inline constexpr std::array<FormatRow, 3> kFormats{{
+    {CardFormat::Bleem, "*.mcd", {"bleem", "mcd"}},
+    {CardFormat::Vgs, "*.mem", {"vgs", "mem"}},
+    {CardFormat::DexDrive, "*.gme", {"dexdrive", "gme"}},
+}};
+
+constexpr const FormatRow& RowOf(CardFormat format) {
+    return kFormats[static_cast<std::size_t>(format)];
 }
+
+constexpr std::string_view ExtensionOf(CardFormat format) {
+    return RowOf(format).extension();
+}
+
+// The format a command line names, by any of its names.
+std::optional<CardFormat> FormatNamed(std::string_view name);
 
 }  // namespace cardformat

@@ -15,8 +15,10 @@ namespace cardformat {
 
 // What a rule checks of a source before it accepts it.
 enum class AcceptTest {
-    ExactSize,         // the source is exactly `acceptSize` bytes long
-    HasSignature,      // the source holds ImageSignature somewhere
+    ExactSize,  // the source is exactly `acceptSize` bytes long
+    // The source holds ImageSignature: the image is taken from offset 3904 when the signature
+    // stands there, otherwise from its first occurrence (LocateDexImage).
+    HasSignature,
     VgsHeaderMatches,  // the first 64 bytes equal the VGS header
     None,              // every source is accepted
 };

@@ -1,9 +1,6 @@
 #include "converter/batch.h"
 
-#include <cstdint>
-#include <unordered_set>
-#include <vector>
-
+#include "converter/file_access.h"
 #include "converter/native_io.h"
 #include "converter/output_name.h"
 
@@ -28,9 +25,21 @@ bool IsListed(const fs::directory_entry& entry, std::string_view pattern) {
     return entry.is_regular_file(error) && !error;  // follows links: a link to a card is listed
 }
 
+void Count(BatchTally& tally, const FileResult& result) {
+    struct Counter {
+        BatchTally& tally;
+        void operator()(const Written&) const { ++tally.written; }
+        void operator()(const cardformat::Rejection&) const { ++tally.rejected; }
+        void operator()(const NotRead&) const { ++tally.notRead; }
+        void operator()(const NotWritten&) const { ++tally.notWritten; }
+        void operator()(const NoOutputChosen&) const {}
+    };
+    std::visit(Counter{tally}, result);
+}
+
 }  // namespace
 
-BatchTally ConvertListedFiles(const fs::path& folder, const ConversionValues& values,
+BatchTally ConvertListedFiles(const fs::path& folder, const ConversionDirection& direction,
                               BatchObserver& observer) {
     BatchTally tally;
     std::error_code error;
@@ -39,51 +48,23 @@ BatchTally ConvertListedFiles(const fs::path& folder, const ConversionValues& va
         tally.listed = false;
         return tally;
     }
-    // One buffer for the whole run: its capacity is reused, so memory stays flat.
-    std::vector<std::uint8_t> content;
-    // Where names tell case apart, a.mem and a.MEM both give a.gme: the second card must not
-    // replace the first one's output. Kept as plain strings: all are made the same way.
-    std::unordered_set<fs::path::string_type> writtenOutputs;
+    ConversionRun run;
+    const OutputChooser besideSource = [&](const fs::path& source) -> std::optional<fs::path> {
+        return folder /
+               OutputPathFor(source.filename(), direction.sourceEnding, direction.targetExtension);
+    };
     // What a killed run left behind is cleared, once it is old enough to be no one's.
     const fs::file_time_type started = fs::file_time_type::clock::now();
     for (; listing != fs::directory_iterator(); listing.increment(error)) {
         const fs::directory_entry& entry = *listing;
-        if (!IsListed(entry, values.listingPattern)) {
-            RemoveAbandonedTemporary(entry, values.targetExtension, started);
+        if (!IsListed(entry, direction.listingPattern)) {
+            RemoveAbandonedTemporary(entry, direction.targetExtension, started);
             continue;
         }
         const fs::path source = entry.path();
-        std::error_code readError;
-        const ReadError read = ReadSourceFile(source, content, readError);
-        if (read != ReadError::None) {
-            ++tally.notRead;
-            observer.notRead(source, read, readError);
-            observer.fileDone();
-            continue;
-        }
-        const auto planned = cardformat::PlanConversion(*values.rule, content);
-        if (const auto* rejection = std::get_if<cardformat::Rejection>(&planned)) {
-            ++tally.rejected;
-            observer.rejected(source, *rejection);
-            observer.fileDone();
-            continue;
-        }
-        const auto& plan = std::get<cardformat::ConversionPlan>(planned);
-        const fs::path output =
-            folder / OutputPathFor(source.filename(), values.sourceEnding, values.targetExtension);
-        const WriteResult result =
-            writtenOutputs.contains(output.native())
-                ? WriteResult{WriteOutcome::Failed, std::make_error_code(std::errc::file_exists)}
-                : WriteOutputFile(output, plan.header, plan.slice);
-        if (result.outcome == WriteOutcome::Written) {
-            writtenOutputs.insert(output.native());
-            ++tally.written;
-            observer.written(source, output, tally.written);
-        } else {
-            ++tally.notWritten;
-            observer.notWritten(source, output, result);
-        }
-        observer.fileDone();
+        const FileResult result = ConvertFile(run, source, *direction.rule, besideSource);
+        Count(tally, result);
+        observer.fileDone(source, result, tally);
     }
     return tally;
 }
@@ -105,10 +86,12 @@ namespace {
 class StatusProgress final : public BatchObserver {
   public:
     explicit StatusProgress(ConverterView& view) : m_view(view) {}
-    void written(const fs::path&, const fs::path&, int count) override {
-        m_view.setStatusText(std::to_string(count) + " Processed.");
+    void fileDone(const fs::path&, const FileResult& result, const BatchTally& tally) override {
+        if (std::holds_alternative<Written>(result)) {
+            m_view.setStatusText(std::to_string(tally.written) + " Processed.");
+        }
+        m_view.repaintNow();
     }
-    void fileDone() override { m_view.repaintNow(); }
 
   private:
     ConverterView& m_view;
@@ -116,7 +99,7 @@ class StatusProgress final : public BatchObserver {
 
 }  // namespace
 
-void ConvertFolder(ConverterView& view, const ConversionValues& values) {
+void ConvertFolder(ConverterView& view, const ConversionDirection& direction) {
     const std::string text = view.sourceText();
     if (text.empty()) {
         view.btnSource_Click();
@@ -124,7 +107,7 @@ void ConvertFolder(ConverterView& view, const ConversionValues& values) {
     }
     const fs::path folder = PathFromUtf8(DeriveFolder(text));
     StatusProgress progress(view);
-    const BatchTally tally = ConvertListedFiles(folder, values, progress);
+    const BatchTally tally = ConvertListedFiles(folder, direction, progress);
     view.showMessage(FinalMessage(tally), view.caption());
     view.setStatusText(view.description());
 }

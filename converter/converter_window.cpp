@@ -1,6 +1,5 @@
 #include "converter/converter_window.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -12,13 +11,13 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
-#include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "converter/batch.h"
-#include "converter/format_pictures.h"
 #include "converter/status_line.h"
+#include "ui/fonts.h"
+#include "ui/pictures.h"
 
 namespace converter {
 
@@ -67,14 +66,12 @@ ConverterWindow::ConverterWindow(const ConverterProfile& profile, DialogService&
       m_label2(new QLabel(QStringLiteral("Created By Brannoc"), this)) {
     setObjectName(Text(profile.windowName));
     setWindowTitle(Text(profile.caption));
-    setWindowIcon(WindowIconPicture(profile.icon));
+    setWindowIcon(ui::WindowIconPicture(profile.icon));
     setFixedSize(TwipsToPixels(profile.clientWidth), TwipsToPixels(profile.clientHeight));
     setSizeGripEnabled(false);
     setAcceptDrops(true);
-    // The toolkit font the layout was drawn for: a small sans serif of Arial's metrics.
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.0);
-    setFont(font);
+    // The toolkit font the layout was drawn for.
+    setFont(ui::ArialFont(8.0));
 
     m_label1->setObjectName(QStringLiteral("Label1"));
     m_label1->setText(Text(profile.label1));
@@ -93,7 +90,7 @@ ConverterWindow::ConverterWindow(const ConverterProfile& profile, DialogService&
 
     m_image1->setObjectName(QStringLiteral("Image1"));
     m_image1->setGeometry(Pixels(profile.image1));
-    m_image1->setPixmap(FormatPicture(profile.source, devicePixelRatio()));
+    m_image1->setPixmap(ui::FormatPicture(profile.source, devicePixelRatio()));
     m_image1->setScaledContents(profile.image1Stretched);
     m_image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -111,7 +108,7 @@ ConverterWindow::ConverterWindow(const ConverterProfile& profile, DialogService&
     startLayout->setSpacing(2);
     auto* targetPicture = new QLabel(m_btnStart);
     targetPicture->setObjectName(QStringLiteral("btnStartPicture"));
-    targetPicture->setPixmap(FormatPicture(profile.target, devicePixelRatio()));
+    targetPicture->setPixmap(ui::FormatPicture(profile.target, devicePixelRatio()));
     targetPicture->setAlignment(Qt::AlignCenter);
     auto* startCaption = new QLabel(QStringLiteral("Convert"), m_btnStart);
     startCaption->setObjectName(QStringLiteral("btnStartCaption"));
@@ -123,8 +120,7 @@ ConverterWindow::ConverterWindow(const ConverterProfile& profile, DialogService&
 
     m_label2->setObjectName(QStringLiteral("Label2"));
     m_label2->setGeometry(Pixels({kLabel2Left, profile.label2Top, kLabel2Width, kLabel2Height}));
-    QFont creditFont(QStringLiteral("Arial"));
-    creditFont.setPointSizeF(6.75);
+    QFont creditFont = ui::ArialFont(6.75);
     creditFont.setUnderline(true);
     creditFont.setWeight(QFont::Normal);
     m_label2->setFont(creditFont);
@@ -184,11 +180,11 @@ std::string ConverterWindow::SaveDialog(const std::string& filter, const std::st
 }
 
 void ConverterWindow::btnStart_Click() {
-    const ConversionValues values = ConversionOf(m_profile);
+    const ConversionDirection direction = DirectionOf(m_profile);
     if (m_profile.mode == ConvertMode::Batch) {
-        ConvertFolder(*this, values);
+        ConvertFolder(*this, direction);
     } else {
-        ConvertOneFile(*this, values);
+        ConvertOneFile(*this, direction);
     }
 }
 
@@ -241,40 +237,6 @@ bool ConverterWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void ShowCentred(QWidget& window) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = window.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window.move(frame.topLeft());
-    }
-    window.show();
-}
-
-int RunConverterProgram(int argc, char** argv, std::string_view program) {
-    // On X11, Qt shares the window's pixels with the server through shared memory, and must
-    // wait for the server before it paints a part the server may still be reading. A batch run
-    // paints the status line after every file, so each file would wait a round trip; the
-    // window is small enough to send its pixels instead. Only the connection made here reads
-    // the setting: it is taken back so that programs started from the window keep theirs.
-    const QByteArray kNoSharedMemory = QByteArrayLiteral("QT_XCB_NO_MITSHM");
-    const bool chosenByUser = qEnvironmentVariableIsSet(kNoSharedMemory.constData());
-    if (!chosenByUser) {
-        qputenv(kNoSharedMemory.constData(), QByteArrayLiteral("1"));
-    }
-    QApplication app(argc, argv);
-    if (!chosenByUser) {
-        qunsetenv(kNoSharedMemory.constData());
-    }
-    QApplication::setApplicationName(Text(program));
-    const ConverterProfile* profile = FindProfile(program);
-    if (profile == nullptr) {
-        return 2;
-    }
-    ConverterWindow window(*profile);
-    ShowCentred(window);
-    return app.exec();
 }
 
 }  // namespace converter

@@ -27,8 +27,6 @@ class ConverterWindow final : public QDialog, public SingleFileView {
     explicit ConverterWindow(const ConverterProfile& profile,
                              DialogService& dialogs = SystemDialogs(), QWidget* parent = nullptr);
 
-    const ConverterProfile& profile() const { return m_profile; }
-
     // What the conversion flows use of the window.
     std::string sourceText() const override;
     void btnSource_Click() override;
@@ -56,6 +54,7 @@ class ConverterWindow final : public QDialog, public SingleFileView {
     QLineEdit* m_txtSource;
     QPushButton* m_btnSource;
     QLabel* m_image1;
+    // The status line: the description, and a batch run's count while it goes on.
     StatusLine* m_label3;
     QPushButton* m_btnStart;
     QLabel* m_label2;
@@ -65,11 +64,5 @@ class ConverterWindow final : public QDialog, public SingleFileView {
 constexpr int TwipsToPixels(int twips) {
     return (twips + 7) / 15;
 }
-
-// Shows a top-level window centred on the screen.
-void ShowCentred(QWidget& window);
-
-// A program's whole life: its window, shown centred, until it is closed.
-int RunConverterProgram(int argc, char** argv, std::string_view program);
 
 }  // namespace converter

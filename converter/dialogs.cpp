@@ -1,6 +1,6 @@
 #include "converter/dialogs.h"
 
-#include "converter/message_box.h"
+#include "ui/message_box.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -138,7 +138,7 @@ class QtDialogs final : public DialogService {
         return SaveDialog(owner, filter, title, initDir, defaultFilename);
     }
     void message(QWidget* owner, const QString& text, const QString& title) override {
-        ShowInformation(owner, text, title);
+        ui::ShowInformation(owner, text, title);
     }
 };
 

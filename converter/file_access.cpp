@@ -20,30 +20,16 @@ bool FileExists(const fs::path& path) noexcept {
     return !error && size > 0;
 }
 
-ReadError ReadSourceFile(const fs::path& path, std::vector<std::uint8_t>& bytes,
-                         std::error_code& error) noexcept {
+ReadResult ReadSourceFile(const fs::path& path, std::vector<std::uint8_t>& bytes) noexcept {
     try {
-        native::ReadOutcome outcome = native::ReadOutcome::Read;
-        error = native::ReadWholeFile(path, kMaxSourceSize, bytes, outcome);
-        if (error) {
-            return ReadError::Unreadable;
+        const ReadResult result = native::ReadWholeFile(path, kMaxSourceSize, bytes);
+        if (result.outcome == ReadOutcome::Read && bytes.empty()) {
+            return {ReadOutcome::Empty, {}};
         }
-        switch (outcome) {
-            case native::ReadOutcome::NotAFile:
-                return ReadError::NotAFile;
-            case native::ReadOutcome::TooLarge:
-                error = std::make_error_code(std::errc::file_too_large);
-                return ReadError::TooLarge;
-            case native::ReadOutcome::Changed:
-                return ReadError::Changed;
-            case native::ReadOutcome::Read:
-                break;
-        }
-        return bytes.empty() ? ReadError::Empty : ReadError::None;
+        return result;
     } catch (const std::bad_alloc&) {
         bytes.clear();
-        error = std::make_error_code(std::errc::not_enough_memory);
-        return ReadError::Unreadable;
+        return {ReadOutcome::Unreadable, std::make_error_code(std::errc::not_enough_memory)};
     }
 }
 
@@ -54,8 +40,15 @@ namespace {
 fs::path TemporaryPathFor(const fs::path& target) {
     static std::atomic<std::uint64_t> counter{0};
     static const std::uint64_t salt = [] {
-        std::random_device device;
-        return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+        // The clock serves where the system offers no random source; the counter keeps the names
+        // of one process apart either way.
+        try {
+            std::random_device device;
+            return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+        } catch (const std::exception&) {
+            return static_cast<std::uint64_t>(
+                std::chrono::steady_clock::now().time_since_epoch().count());
+        }
     }();
     const std::uint64_t tag = salt + counter.fetch_add(1);
     fs::path name = target.filename();
@@ -153,8 +146,14 @@ WriteResult WriteOutputFile(const fs::path& target, ByteView head, ByteView body
             return {WriteOutcome::Failed, error};
         }
         return {WriteOutcome::Failed, error};
-    } catch (const std::exception&) {
+    } catch (const std::system_error& failure) {  // filesystem_error among them
+        return {WriteOutcome::Failed, failure.code()};
+    } catch (const std::bad_alloc&) {
         return {WriteOutcome::Failed, std::make_error_code(std::errc::not_enough_memory)};
+    } catch (const std::length_error&) {  // a name too long to be spelt
+        return {WriteOutcome::Failed, std::make_error_code(std::errc::filename_too_long)};
+    } catch (const std::exception&) {  // none of the above can be thrown here: a fault of ours
+        return {WriteOutcome::Failed, std::make_error_code(std::errc::state_not_recoverable)};
     }
 }
 

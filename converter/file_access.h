@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "converter/io_result.h"
+
 namespace converter {
 
 using ByteView = std::span<const std::uint8_t>;
@@ -22,31 +24,12 @@ inline constexpr std::uintmax_t kMaxSourceSize = 64u * 1024u * 1024u;
 // or empty file, a folder, an empty path and on any error; never reports one.
 bool FileExists(const std::filesystem::path& path) noexcept;
 
-enum class ReadError {
-    None,
-    Empty,       // 0 bytes
-    NotAFile,    // a folder, FIFO, device or anything else that is not a plain file
-    TooLarge,    // more than kMaxSourceSize
-    Unreadable,  // missing, vanished, no permission, or an I/O error
-    Changed,     // written to while it was read (as a card is while a program saves it)
-};
-
 // Reads a whole plain file into `bytes` (replacing what it held; its capacity is reused). Never
 // blocks on a FIFO or a device and never allocates more than one byte over the file's size. On
-// any error `bytes` is left empty: no part of a file is ever taken for all of it.
-ReadError ReadSourceFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes,
-                         std::error_code& error) noexcept;
-
-enum class WriteOutcome {
-    Written,
-    ReadOnly,  // an existing output without any write permission: left as it was
-    Failed,    // nothing changed: an existing output is kept, no temporary file is left
-};
-
-struct WriteResult {
-    WriteOutcome outcome;
-    std::error_code error;
-};
+// any error `bytes` is left empty: no part of a file is ever taken for all of it. Files over
+// kMaxSourceSize are TooLarge.
+ReadResult ReadSourceFile(const std::filesystem::path& path,
+                          std::vector<std::uint8_t>& bytes) noexcept;
 
 // Writes `head` followed by `body` as the whole content of `target`. The bytes go to a temporary
 // file in the same folder first, which is then renamed over the target: a failure never leaves a

@@ -34,49 +34,48 @@ bool IsReadOnly(const fs::file_status& linkStatus) {
 
 namespace {
 
+ReadResult Unreadable(std::error_code error) {
+    return {ReadOutcome::Unreadable, error};
+}
+
 // Reads the file into `bytes`, whatever `bytes` held; ReadWholeFile empties it on failure.
-std::error_code ReadInto(const fs::path& path, std::uintmax_t limit,
-                         std::vector<std::uint8_t>& bytes, ReadOutcome& outcome) {
+ReadResult ReadInto(const fs::path& path, std::uintmax_t limit, std::vector<std::uint8_t>& bytes) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (error) {
-        return error;
+        return Unreadable(error);
     }
     if (!fs::is_regular_file(status)) {
-        outcome = ReadOutcome::NotAFile;
-        return {};
+        return {ReadOutcome::NotAFile, {}};
     }
     const std::uintmax_t size = fs::file_size(path, error);
     if (error) {
-        return error;
+        return Unreadable(error);
     }
     if (size > limit) {
-        outcome = ReadOutcome::TooLarge;
-        return {};
+        return {ReadOutcome::TooLarge, std::make_error_code(std::errc::file_too_large)};
     }
     const fs::file_time_type written = fs::last_write_time(path, error);
     if (error) {
-        return error;
+        return Unreadable(error);
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        return std::make_error_code(std::errc::permission_denied);
+        return Unreadable(std::make_error_code(std::errc::permission_denied));
     }
     bytes.resize(static_cast<std::size_t>(size));
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
     if (in.bad()) {
-        return std::make_error_code(std::errc::io_error);
+        return Unreadable(std::make_error_code(std::errc::io_error));
     }
     const bool allRead = static_cast<std::uintmax_t>(in.gcount()) == size &&
                          in.peek() == std::ifstream::traits_type::eof();
     const bool untouched = fs::file_size(path, error) == size && !error &&
                            fs::last_write_time(path, error) == written && !error;
     if (!allRead || !untouched) {
-        outcome = ReadOutcome::Changed;
-        return {};
+        return {ReadOutcome::Changed, {}};
     }
-    outcome = ReadOutcome::Read;
-    return {};
+    return {ReadOutcome::Read, {}};
 }
 
 }  // namespace
@@ -173,25 +172,26 @@ bool SameVersion(const struct stat& before, const struct stat& after) {
            before.st_mtim.tv_nsec == after.st_mtim.tv_nsec;
 }
 
+ReadResult Unreadable() {
+    return {ReadOutcome::Unreadable, LastError()};
+}
+
 // Reads the file into `bytes`, whatever `bytes` held; ReadWholeFile empties it on failure.
-std::error_code ReadInto(const fs::path& path, std::uintmax_t limit,
-                         std::vector<std::uint8_t>& bytes, ReadOutcome& outcome) {
+ReadResult ReadInto(const fs::path& path, std::uintmax_t limit, std::vector<std::uint8_t>& bytes) {
     // O_NONBLOCK: opening a FIFO without a writer, or a device, must not hang the run.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0) {
-        return LastError();
+        return Unreadable();
     }
     struct stat before {};
     if (::fstat(file.get(), &before) != 0) {
-        return LastError();
+        return Unreadable();
     }
     if (!S_ISREG(before.st_mode)) {
-        outcome = ReadOutcome::NotAFile;
-        return {};
+        return {ReadOutcome::NotAFile, {}};
     }
     if (before.st_size < 0 || static_cast<std::uintmax_t>(before.st_size) > limit) {
-        outcome = ReadOutcome::TooLarge;
-        return {};
+        return {ReadOutcome::TooLarge, std::make_error_code(std::errc::file_too_large)};
     }
     // One byte more than the length says, to see a file that has grown since.
     const auto size = static_cast<std::size_t>(before.st_size);
@@ -203,7 +203,7 @@ std::error_code ReadInto(const fs::path& path, std::uintmax_t limit,
             if (errno == EINTR) {
                 continue;
             }
-            return LastError();
+            return Unreadable();
         }
         if (n == 0) {
             break;
@@ -212,16 +212,14 @@ std::error_code ReadInto(const fs::path& path, std::uintmax_t limit,
     }
     struct stat after {};
     if (::fstat(file.get(), &after) != 0) {
-        return LastError();
+        return Unreadable();
     }
     // A card that another program is saving would come out half old and half new, or cut short.
     if (got != size || !SameVersion(before, after)) {
-        outcome = ReadOutcome::Changed;
-        return {};
+        return {ReadOutcome::Changed, {}};
     }
     bytes.resize(size);
-    outcome = ReadOutcome::Read;
-    return {};
+    return {ReadOutcome::Read, {}};
 }
 
 }  // namespace
@@ -283,15 +281,15 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 
 #endif
 
-std::error_code ReadWholeFile(const fs::path& path, std::uintmax_t limit,
-                              std::vector<std::uint8_t>& bytes, ReadOutcome& outcome) {
+ReadResult ReadWholeFile(const fs::path& path, std::uintmax_t limit,
+                         std::vector<std::uint8_t>& bytes) {
     // The buffer keeps its length from the card before. Cards are mostly of one length, so
     // growing it to this card's length writes no zeros over bytes the read then replaces.
-    const std::error_code error = ReadInto(path, limit, bytes, outcome);
-    if (error || outcome != ReadOutcome::Read) {
+    const ReadResult result = ReadInto(path, limit, bytes);
+    if (result.outcome != ReadOutcome::Read) {
         bytes.clear();
     }
-    return error;
+    return result;
 }
 
 }  // namespace converter::native

@@ -10,19 +10,16 @@
 #include <system_error>
 #include <vector>
 
+#include "converter/io_result.h"
+
 namespace converter::native {
 
-enum class ReadOutcome {
-    Read,
-    NotAFile,  // nothing read
-    TooLarge,  // larger than the limit: nothing read
-    Changed,   // written to while it was read, or holding more or less than its length says
-};
-
 // Opens without blocking (FIFOs, devices), checks the kind and size of what was opened, and reads
-// it whole. `bytes` holds the content only when the outcome is Read; it is empty otherwise.
-std::error_code ReadWholeFile(const std::filesystem::path& path, std::uintmax_t limit,
-                              std::vector<std::uint8_t>& bytes, ReadOutcome& outcome);
+// it whole. `bytes` holds the content only when the outcome is Read (an empty file included); it
+// is empty otherwise. Changed: written to while it was read, or holding more or less than its
+// length says.
+ReadResult ReadWholeFile(const std::filesystem::path& path, std::uintmax_t limit,
+                         std::vector<std::uint8_t>& bytes);
 
 // Whether the bytes must be on the disk before the file is closed.
 enum class Durability {

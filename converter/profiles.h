@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "cardformat/card_format.h"
-#include "cardformat/conversion_rule.h"
+#include "converter/direction.h"
 
 namespace converter {
 
@@ -16,15 +16,6 @@ using cardformat::CardFormat;
 enum class ConvertMode {
     Batch,    // every card of the source format in the chosen file's folder
     OneFile,  // the chosen file, saved where the user says
-};
-
-// What a conversion needs to know about names: which files it lists, which ending it replaces and
-// the extension (without its dot, lower case) that it writes.
-struct ConversionValues {
-    const cardformat::ConversionRule* rule;
-    std::string_view listingPattern;  // "*" followed by the source ending
-    std::string_view sourceEnding;
-    std::string_view targetExtension;
 };
 
 // A control's box in twips (1/1440 inch; 15 twips are one pixel at 96 dots per inch), measured
@@ -42,16 +33,14 @@ enum class WindowIcon {
 };
 
 // Everything that differs between the six converter programs. The window shows the picture of
-// `source` and, on its Convert button, that of `target`.
+// `source` and, on its Convert button, that of `target`; the files it lists and the names it
+// writes are those of the two formats.
 struct ConverterProfile {
     std::string_view program;
     std::string_view windowName;
     CardFormat source;
     CardFormat target;
     ConvertMode mode;
-    std::string_view listingPattern;
-    std::string_view sourceEnding;
-    std::string_view targetExtension;
 
     std::string_view caption;
     std::string_view label1;       // what the path box is for
@@ -74,7 +63,6 @@ struct ConverterProfile {
 // clang-format off
 inline constexpr std::array<ConverterProfile, 6> kConverterProfiles{{
     {"pelmark", "frmPelmark", CardFormat::Vgs, CardFormat::DexDrive, ConvertMode::Batch,
-     "*.mem", ".mem", "gme",
      "Virtual Game Station to DexDrive [Batch Conversion]",
      "VGS Memory Cards Directory:",
      "This tool converts memory cards from VGS to DexDrive format in batch mode.",
@@ -82,7 +70,6 @@ inline constexpr std::array<ConverterProfile, 6> kConverterProfiles{{
      4275, 1785, 900, 2835, 915, 2970, {75, 45, 645, 660}, false, 585, 1455,
      WindowIcon::DexDriveMark},
     {"dunsore", "frmDunsore", CardFormat::Bleem, CardFormat::DexDrive, ConvertMode::Batch,
-     "*.mcd", ".mcd", "gme",
      "Bleem! to DexDrive [Batch Conversion]",
      "Bleem! Memory Cards Directory:",
      "This tool converts memory cards from Bleem! to DexDrive format in batch mode.",
@@ -90,7 +77,6 @@ inline constexpr std::array<ConverterProfile, 6> kConverterProfiles{{
      4275, 1800, 900, 2835, 915, 2970, {120, 75, 555, 525}, false, 585, 1455,
      WindowIcon::DexDriveMark},
     {"hobrast", "frmHobrast", CardFormat::DexDrive, CardFormat::Vgs, ConvertMode::Batch,
-     "*.gme", ".gme", "mem",
      "DexDrive to Virtual Game Station [Batch Conversion]",
      "DexDrive Memory Cards Directory:",
      "This tool converts memory cards from DexDrive to VGS format in batch mode.",
@@ -98,7 +84,6 @@ inline constexpr std::array<ConverterProfile, 6> kConverterProfiles{{
      4275, 1770, 900, 2835, 915, 2970, {60, 105, 795, 480}, true, 585, 1455,
      WindowIcon::DexDriveMark},
     {"vintrel", "frmVintrel", CardFormat::DexDrive, CardFormat::Bleem, ConvertMode::Batch,
-     "*.gme", ".gme", "mcd",
      "DexDrive to bleem! [Batch Conversion]",
      "DexDrive Memory Cards Directory:",
      "This tool converts memory cards from DexDrive to bleem! format in batch mode.",
@@ -106,7 +91,6 @@ inline constexpr std::array<ConverterProfile, 6> kConverterProfiles{{
      4275, 1770, 900, 2835, 915, 2970, {60, 105, 765, 480}, true, 585, 1455,
      WindowIcon::DexDriveMark},
     {"morcade", "frmMorcade", CardFormat::Bleem, CardFormat::Vgs, ConvertMode::Batch,
-     "*.mcd", ".mcd", "mem",
      "Bleem! to Virtual Game Station [Batch Conversion]",
      "Bleem Memory Cards Directory:",
      "This tool converts memory cards from Bleem! to VGS format in batch mode.",
@@ -114,7 +98,6 @@ inline constexpr std::array<ConverterProfile, 6> kConverterProfiles{{
      4275, 1710, 690, 3060, 705, 2970, {30, 15, 555, 525}, false, 585, 1455,
      WindowIcon::Player},
     {"tesswick", "frmTesswick", CardFormat::Vgs, CardFormat::Bleem, ConvertMode::OneFile,
-     "*.mem", ".mem", "mcd",
      "Virtual Game Station to Bleem!",
      "Virtual Game Station Memory Card:",
      "This tool converts memory cards from VGS to Bleem! format.",
@@ -127,10 +110,7 @@ inline constexpr std::array<ConverterProfile, 6> kConverterProfiles{{
 // The row of a program, or nullptr.
 const ConverterProfile* FindProfile(std::string_view program);
 
-ConversionValues ConversionOf(const ConverterProfile& profile);
-
-// The values for any direction, derived from the formats' extensions; nullptr rule when the two
-// formats are the same.
-ConversionValues ConversionBetween(CardFormat source, CardFormat target);
+// The direction a program converts.
+ConversionDirection DirectionOf(const ConverterProfile& profile);
 
 }  // namespace converter

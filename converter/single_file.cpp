@@ -1,9 +1,7 @@
 #include "converter/single_file.h"
 
-#include <cstdint>
-#include <vector>
-
 #include "converter/file_access.h"
+#include "converter/file_step.h"
 #include "converter/output_name.h"
 
 namespace converter {
@@ -12,7 +10,7 @@ std::string NotWrittenMessage(const std::string& path) {
     return "File '" + path + "' could not be written.";
 }
 
-void ConvertOneFile(SingleFileView& view, const ConversionValues& values) {
+void ConvertOneFile(SingleFileView& view, const ConversionDirection& direction) {
     const std::string sourceText = view.sourceText();
     const std::filesystem::path source = PathFromUtf8(sourceText);
     if (sourceText.empty() || !FileExists(source)) {
@@ -20,29 +18,25 @@ void ConvertOneFile(SingleFileView& view, const ConversionValues& values) {
         return;
     }
 
-    // A file that cannot be read is judged as empty content, which the rule turns down.
-    std::vector<std::uint8_t> content;
-    std::error_code error;
-    if (ReadSourceFile(source, content, error) != ReadError::None) {
-        content.clear();
-    }
-    const auto planned = cardformat::PlanConversion(*values.rule, content);
-    if (std::holds_alternative<cardformat::Rejection>(planned)) {
+    std::string chosen;
+    const OutputChooser askWhere =
+        [&](const std::filesystem::path&) -> std::optional<std::filesystem::path> {
+        const std::string proposed =
+            OutputNameFor(sourceText, direction.sourceEnding, direction.targetExtension);
+        chosen =
+            view.SaveDialog(std::string(kSaveFilter), std::string(kSaveTitle), proposed, proposed);
+        if (chosen.empty()) {
+            return std::nullopt;
+        }
+        return PathFromUtf8(chosen);
+    };
+    ConversionRun run;
+    const FileResult result = ConvertFile(run, source, *direction.rule, askWhere);
+    // A file that cannot be read is as wrong a card as one the rule turns down.
+    if (std::holds_alternative<NotRead>(result) ||
+        std::holds_alternative<cardformat::Rejection>(result)) {
         view.showMessage(std::string(kWrongFormatMessage), view.caption());
-        return;
-    }
-
-    const std::string proposed =
-        OutputNameFor(sourceText, values.sourceEnding, values.targetExtension);
-    const std::string chosen =
-        view.SaveDialog(std::string(kSaveFilter), std::string(kSaveTitle), proposed, proposed);
-    if (chosen.empty()) {
-        return;
-    }
-    // The content was read before anything is replaced, so the source itself may be the output.
-    const auto& plan = std::get<cardformat::ConversionPlan>(planned);
-    const WriteResult result = WriteOutputFile(PathFromUtf8(chosen), plan.header, plan.slice);
-    if (result.outcome != WriteOutcome::Written) {
+    } else if (std::holds_alternative<NotWritten>(result)) {
         view.showMessage(NotWrittenMessage(chosen), view.caption());
     }
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "converter/converter_view.h"
-#include "converter/profiles.h"
+#include "converter/direction.h"
 
 namespace converter {
 
@@ -26,6 +26,6 @@ inline constexpr std::string_view kWrongFormatMessage = "File is in a wrong form
 // "File '" + path + "' could not be written."
 std::string NotWrittenMessage(const std::string& path);
 
-void ConvertOneFile(SingleFileView& view, const ConversionValues& values);
+void ConvertOneFile(SingleFileView& view, const ConversionDirection& direction);
 
 }  // namespace converter

@@ -68,16 +68,14 @@ void CheckDirection(std::string_view name, std::string_view ending, std::string_
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view name(reinterpret_cast<const char*>(data), size);
     // Every ordered pair of formats, as cardconv offers them; the six programs are among them.
-    for (CardFormat from : cardformat::kAllFormats) {
-        for (CardFormat to : cardformat::kAllFormats) {
-            const converter::ConversionValues values = converter::ConversionBetween(from, to);
-            if (values.rule != nullptr) {
-                CheckDirection(name, values.sourceEnding, values.targetExtension);
+    for (const auto& source : cardformat::kFormats) {
+        for (const auto& target : cardformat::kFormats) {
+            const converter::ConversionDirection direction =
+                converter::DirectionBetween(source.format, target.format);
+            if (direction.rule != nullptr) {
+                CheckDirection(name, direction.sourceEnding, direction.targetExtension);
             }
         }
-    }
-    for (const auto& profile : converter::kConverterProfiles) {
-        CheckDirection(name, profile.sourceEnding, profile.targetExtension);
     }
     return 0;
 }

@@ -1,6 +1,5 @@
 #include "selector/selector_window.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
@@ -12,18 +11,16 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "converter/converter_window.h"
-#include "converter/format_pictures.h"
-#include "converter/message_box.h"
-#include "selector/single_instance.h"
 #include "selector/window_shape.h"
+#include "ui/fonts.h"
+#include "ui/message_box.h"
+#include "ui/pictures.h"
 
 namespace selector {
 
 namespace {
 
 constexpr QSize kClientSize{312, 238};  // 4680 by 3570 twips
-constexpr QRgb kWhite = 0xFFFFFFu;
 
 struct ToggleLook {
     const char* caption;
@@ -50,8 +47,7 @@ constexpr QRect kStatusGeometry{117, 123, 75, 17};
 constexpr QRect kExitGeometry{131, 166, 46, 19};
 
 QFont ArialFont(qreal pointSize, bool bold) {
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(pointSize);
+    QFont font = ui::ArialFont(pointSize);
     font.setBold(bold);
     return font;
 }
@@ -80,8 +76,8 @@ QPushButton* MakeToggle(QWidget* parent, int index) {
     layout->setContentsMargins(2, 3, 2, 2);
     layout->setSpacing(1);
     auto* picture = new QLabel(button);
-    picture->setPixmap(converter::FormatPicture(static_cast<cardformat::CardFormat>(index),
-                                                parent->devicePixelRatio()));
+    picture->setPixmap(
+        ui::FormatPicture(static_cast<cardformat::CardFormat>(index), parent->devicePixelRatio()));
     picture->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     auto* caption = new QLabel(QString::fromLatin1(look.caption), button);
     caption->setFont(ArialFont(look.pointSize, look.bold));
@@ -101,14 +97,14 @@ QPushButton* MakeToggle(QWidget* parent, int index) {
 formFrontEnd::formFrontEnd(const QString& programFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       m_programFolder(programFolder),
-      m_picture(converter::BuiltInPicture(QStringLiteral(":/selector_background.png"))),
+      m_picture(ui::BuiltInPicture(QStringLiteral(":/selector_background.png"))),
       m_selector(*this),
       m_lblStatus(
           new QLabel(QString::fromLatin1(kAwaitingSource.data(), kAwaitingSource.size()), this)),
       m_command1(new QPushButton(QStringLiteral("E&xit"), this)) {
     setObjectName(QStringLiteral("formFrontEnd"));
     setWindowTitle(QString::fromLatin1(kCaption.data(), kCaption.size()));
-    setWindowIcon(converter::WindowIconPicture(converter::WindowIcon::Player));
+    setWindowIcon(ui::WindowIconPicture(converter::WindowIcon::Player));
     setFixedSize(kClientSize);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -160,7 +156,7 @@ void formFrontEnd::setStatusText(std::string_view text) {
 }
 
 void formFrontEnd::showMessage(const std::string& text, const std::string& title) {
-    converter::ShowInformation(this, QString::fromStdString(text), QString::fromStdString(title));
+    ui::ShowInformation(this, QString::fromStdString(text), QString::fromStdString(title));
 }
 
 std::string formFrontEnd::programFolder() const {
@@ -223,19 +219,6 @@ void formFrontEnd::closeEvent(QCloseEvent* event) {
         releaseMouse();
     }
     event->accept();
-}
-
-int RunSelectorProgram(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("quillane"));
-    const SingleInstance instance(QStringLiteral("quillane"));
-    if (!instance.isFirst()) {
-        return 0;  // another selector runs: end at once, silently
-    }
-    formFrontEnd window(QCoreApplication::applicationDirPath());
-    window.ShapeToFormPicture(kWhite);
-    converter::ShowCentred(window);
-    return app.exec();
 }
 
 }  // namespace selector

@@ -53,14 +53,11 @@ class formFrontEnd final : public QWidget, public SelectorView {
     ToolSelector m_selector;
     std::array<QPushButton*, kToggleCount> m_chkButton{};
     QLabel* m_lblStatus;
+    // The Exit button, also pressed by Esc and Alt+X.
     QPushButton* m_command1;
     // A drag the window follows itself: the pointer's offset from the window's corner.
     std::optional<QPoint> m_dragOffset;
     QPoint m_pressPosition;
 };
-
-// The selector's whole life: one instance per session, its window shown centred until it is
-// closed.
-int RunSelectorProgram(int argc, char** argv);
 
 }  // namespace selector

@@ -17,12 +17,4 @@ std::optional<QRegion> RegionFromPicture(const QImage& picture, QRgb Transparent
     return QRegion(QBitmap::fromImage(kept));
 }
 
-qint64 RegionArea(const QRegion& region) {
-    qint64 area = 0;
-    for (const QRect& rect : region) {
-        area += qint64(rect.width()) * rect.height();
-    }
-    return area;
-}
-
 }  // namespace selector

@@ -12,7 +12,4 @@ namespace selector {
 // when there is no picture to read.
 std::optional<QRegion> RegionFromPicture(const QImage& picture, QRgb TransparentColor);
 
-// The number of pixels a region covers.
-qint64 RegionArea(const QRegion& region);
-
 }  // namespace selector

@@ -311,19 +311,21 @@ INSTANTIATE_TEST_SUITE_P(Rows, AdversarialBatch, testing::ValuesIn(kRows),
 class DeletingObserver final : public converter::BatchObserver {
   public:
     explicit DeletingObserver(std::vector<fs::path> sources) : m_pending(std::move(sources)) {}
-    void written(const fs::path& source, const fs::path&, int) override { Handled(source); }
-    void notRead(const fs::path& source, converter::ReadError why, std::error_code) override {
-        Handled(source);
-        unread.emplace_back(source, why);
-    }
-    void fileDone() override {
+    void fileDone(const fs::path& source, const converter::FileResult& result,
+                  const converter::BatchTally&) override {
+        if (std::holds_alternative<converter::Written>(result)) {
+            Handled(source);
+        } else if (const auto* notRead = std::get_if<converter::NotRead>(&result)) {
+            Handled(source);
+            unread.emplace_back(source, notRead->why.outcome);
+        }
         if (deleted.empty() && !m_pending.empty()) {
             deleted = m_pending.front();
             fs::remove(deleted);
         }
     }
     fs::path deleted;
-    std::vector<std::pair<fs::path, converter::ReadError>> unread;
+    std::vector<std::pair<fs::path, converter::ReadOutcome>> unread;
 
   private:
     void Handled(const fs::path& source) { std::erase(m_pending, source); }
@@ -340,11 +342,11 @@ TEST(AdversarialBatchRun, SourceDeletedBetweenListingAndReading) {
     }
     const auto before = scene.Snapshot();
     DeletingObserver observer(sources);
-    const converter::BatchTally tally = converter::ConvertListedFiles(
-        scene.cards,
-        converter::ConversionBetween(cardformat::CardFormat::Bleem,
-                                     cardformat::CardFormat::DexDrive),
-        observer);
+    const converter::BatchTally tally =
+        converter::ConvertListedFiles(scene.cards,
+                                      converter::DirectionBetween(cardformat::CardFormat::Bleem,
+                                                                  cardformat::CardFormat::DexDrive),
+                                      observer);
 
     ASSERT_FALSE(observer.deleted.empty());
     scene.Expect(observer.deleted, {Fate::Absent});
@@ -354,7 +356,7 @@ TEST(AdversarialBatchRun, SourceDeletedBetweenListingAndReading) {
     // The listing was read ahead, so the vanished name still comes up, and is reported unread.
     ASSERT_EQ(observer.unread.size(), 1u);
     EXPECT_EQ(observer.unread[0].first, observer.deleted);
-    EXPECT_EQ(observer.unread[0].second, converter::ReadError::Unreadable);
+    EXPECT_EQ(observer.unread[0].second, converter::ReadOutcome::Unreadable);
     EXPECT_EQ(tally.notRead, 1);
 }
 

@@ -104,7 +104,7 @@ TEST_P(AdversarialSingleFile, SourceStaysTargetIsWholeOrUntouchedAndTheWindowSay
     row.setup(scene, view);
     const auto before = testsupport::Snapshot(scene.root.path());
 
-    converter::ConvertOneFile(view, converter::ConversionOf(*converter::FindProfile("tesswick")));
+    converter::ConvertOneFile(view, converter::DirectionOf(*converter::FindProfile("tesswick")));
 
     for (const std::string& problem : testsupport::UnexpectedChanges(
              before, testsupport::Snapshot(scene.root.path()), scene.expected)) {

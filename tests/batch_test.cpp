@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "cardformat/card_format.h"
+#include "converter/file_access.h"
+#include "converter/profiles.h"
 #include "test_support.h"
 
 #ifdef _WIN32
@@ -20,8 +22,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using converter::ConversionOf;
 using converter::ConvertFolder;
+using converter::DirectionOf;
 using converter::FindProfile;
 using testsupport::Bytes;
 using testsupport::Concat;
@@ -76,7 +78,7 @@ std::string Slash(const fs::path& folder) {
 }
 
 void ConvertWith(RecordingView& view, const char* program) {
-    ConvertFolder(view, ConversionOf(*FindProfile(program)));
+    ConvertFolder(view, DirectionOf(*FindProfile(program)));
 }
 
 TEST(ConvertFolder, EmptyBoxBrowsesAndDoesNothingElse) {
@@ -217,12 +219,13 @@ TEST(ConvertFolder, ReadOnlyOutputIsKeptAndNotCounted) {
 // Records which source went to which output, and which outputs were not written.
 class RecordingObserver final : public converter::BatchObserver {
   public:
-    void written(const fs::path& source, const fs::path& output, int) override {
-        writtenFrom[output.filename().string()] = source.filename().string();
-    }
-    void notWritten(const fs::path&, const fs::path& output,
-                    const converter::WriteResult&) override {
-        notWrittenOutputs.push_back(output.filename().string());
+    void fileDone(const fs::path& source, const converter::FileResult& result,
+                  const converter::BatchTally&) override {
+        if (const auto* written = std::get_if<converter::Written>(&result)) {
+            writtenFrom[written->output.filename().string()] = source.filename().string();
+        } else if (const auto* notWritten = std::get_if<converter::NotWritten>(&result)) {
+            notWrittenOutputs.push_back(notWritten->output.filename().string());
+        }
     }
     std::map<std::string, std::string> writtenFrom;
     std::vector<std::string> notWrittenOutputs;
@@ -240,7 +243,7 @@ TEST(ConvertListedFiles, TwoCardsNamedAlikeDoNotShareOneOutput) {
     }
     RecordingObserver observer;
     const auto tally =
-        converter::ConvertListedFiles(dir.path(), ConversionOf(*FindProfile("pelmark")), observer);
+        converter::ConvertListedFiles(dir.path(), DirectionOf(*FindProfile("pelmark")), observer);
 
     EXPECT_EQ(tally.written, 1);
     EXPECT_EQ(tally.notWritten, 1);
@@ -283,11 +286,11 @@ TEST(ConvertListedFiles, ClearsOnlyAbandonedTemporaryFiles) {
 #endif
 
     converter::BatchObserver quiet;
-    const auto tally = converter::ConvertListedFiles(
-        dir.path(),
-        converter::ConversionBetween(cardformat::CardFormat::Bleem,
-                                     cardformat::CardFormat::DexDrive),
-        quiet);
+    const auto tally =
+        converter::ConvertListedFiles(dir.path(),
+                                      converter::DirectionBetween(cardformat::CardFormat::Bleem,
+                                                                  cardformat::CardFormat::DexDrive),
+                                      quiet);
     EXPECT_EQ(tally.written, 1);
     kept.insert(kept.end(), {"a.gme", "a.mcd"});
     std::sort(kept.begin(), kept.end());
@@ -411,7 +414,7 @@ TEST(ConvertFolder, DriveRootIsAFolder) {
     } catch (const std::exception&) {
         GTEST_SKIP() << "cannot write a file at " << root;
     }
-    converter::ConversionValues values = ConversionOf(*FindProfile("dunsore"));
+    converter::ConversionDirection values = DirectionOf(*FindProfile("dunsore"));
     values.listingPattern = pattern;
     values.sourceEnding = ending;
     const std::string drive = root.root_name().string();  // "C:"

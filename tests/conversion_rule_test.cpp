@@ -286,8 +286,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RuleCase>& info) { return info.param.name; });
 
 TEST(Rules, OneRulePerDirectionAndNoneWithinAFormat) {
-    for (CardFormat from : cardformat::kAllFormats) {
-        for (CardFormat to : cardformat::kAllFormats) {
+    for (const auto& source : cardformat::kFormats) {
+        for (const auto& target : cardformat::kFormats) {
+            const CardFormat from = source.format;
+            const CardFormat to = target.format;
             const auto* rule = cardformat::FindRule(from, to);
             if (from == to) {
                 EXPECT_EQ(rule, nullptr);

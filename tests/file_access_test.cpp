@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using converter::FileExists;
-using converter::ReadError;
+using converter::ReadOutcome;
 using converter::ReadSourceFile;
 using converter::WriteOutcome;
 using converter::WriteOutputFile;
@@ -57,19 +57,18 @@ TEST(ReadSourceFile, ReadsWholeFilesAndNamesWhatItCannot) {
 
     // One buffer serves a whole run: each read leaves exactly that file's bytes in it.
     Bytes content{9, 9};
-    std::error_code error;
-    EXPECT_EQ(ReadSourceFile(dir / "card", content, error), ReadError::None);
+    EXPECT_EQ(ReadSourceFile(dir / "card", content).outcome, ReadOutcome::Read);
     EXPECT_EQ(content, card);
-    EXPECT_EQ(ReadSourceFile(dir / "shorter", content, error), ReadError::None);
+    EXPECT_EQ(ReadSourceFile(dir / "shorter", content).outcome, ReadOutcome::Read);
     EXPECT_EQ(content, shorter);
-    EXPECT_EQ(ReadSourceFile(dir / "card", content, error), ReadError::None);
+    EXPECT_EQ(ReadSourceFile(dir / "card", content).outcome, ReadOutcome::Read);
     EXPECT_EQ(content, card);
-    EXPECT_EQ(ReadSourceFile(dir / "missing", content, error), ReadError::Unreadable);
+    EXPECT_EQ(ReadSourceFile(dir / "missing", content).outcome, ReadOutcome::Unreadable);
     EXPECT_TRUE(content.empty()) << "no bytes of an earlier file may remain";
-    EXPECT_EQ(ReadSourceFile(dir / "card", content, error), ReadError::None);
-    EXPECT_NE(ReadSourceFile(dir / "folder", content, error), ReadError::None);
+    EXPECT_EQ(ReadSourceFile(dir / "card", content).outcome, ReadOutcome::Read);
+    EXPECT_NE(ReadSourceFile(dir / "folder", content).outcome, ReadOutcome::Read);
     EXPECT_TRUE(content.empty());
-    EXPECT_EQ(ReadSourceFile(dir / "empty", content, error), ReadError::Empty);
+    EXPECT_EQ(ReadSourceFile(dir / "empty", content).outcome, ReadOutcome::Empty);
 }
 
 TEST(ReadSourceFile, SkipsAHugeSparseFileWithoutReadingIt) {
@@ -79,8 +78,7 @@ TEST(ReadSourceFile, SkipsAHugeSparseFileWithoutReadingIt) {
         fs::resize_file(dir / "huge.mcd", converter::kMaxSourceSize + 1);
     }
     Bytes content;
-    std::error_code error;
-    EXPECT_EQ(ReadSourceFile(dir / "huge.mcd", content, error), ReadError::TooLarge);
+    EXPECT_EQ(ReadSourceFile(dir / "huge.mcd", content).outcome, ReadOutcome::TooLarge);
     EXPECT_TRUE(content.empty());
     EXPECT_LT(content.capacity(), 1024u * 1024u);
 }
@@ -98,7 +96,7 @@ TEST(ReadSourceFile, TakesNoPartOfAFileThatDisagreesWithItsLength) {
         }
         ++checked;
         Bytes content{9, 9};
-        EXPECT_EQ(ReadSourceFile(path, content, error), ReadError::Changed) << path;
+        EXPECT_EQ(ReadSourceFile(path, content).outcome, ReadOutcome::Changed) << path;
         EXPECT_TRUE(content.empty()) << path;
     }
     if (checked == 0) {
@@ -112,8 +110,7 @@ TEST(ReadSourceFile, DoesNotBlockOnAFifo) {
     TempDir dir;
     ASSERT_EQ(::mkfifo((dir / "pipe.mcd").c_str(), 0600), 0);
     Bytes content;
-    std::error_code error;
-    EXPECT_EQ(ReadSourceFile(dir / "pipe.mcd", content, error), ReadError::NotAFile);
+    EXPECT_EQ(ReadSourceFile(dir / "pipe.mcd", content).outcome, ReadOutcome::NotAFile);
 }
 #endif
 
@@ -208,10 +205,10 @@ TEST(ReadSourceFile, AFileAnotherProgramHoldsIsUnreadable) {
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     Bytes content{9, 9};
-    std::error_code error;
-    EXPECT_EQ(ReadSourceFile(dir / "card.mcd", content, error), ReadError::Unreadable);
+    const converter::ReadResult result = ReadSourceFile(dir / "card.mcd", content);
+    EXPECT_EQ(result.outcome, ReadOutcome::Unreadable);
     ::CloseHandle(held);
-    EXPECT_TRUE(error);
+    EXPECT_TRUE(result.error);
     EXPECT_TRUE(content.empty());
 }
 #endif

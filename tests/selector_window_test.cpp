@@ -16,10 +16,18 @@
 
 namespace {
 
-using selector::RegionArea;
 using selector::RegionFromPicture;
 
 constexpr QRgb kWhite = 0xFFFFFFu;
+
+// The number of pixels a region covers.
+qint64 RegionArea(const QRegion& region) {
+    qint64 area = 0;
+    for (const QRect& rect : region) {
+        area += qint64(rect.width()) * rect.height();
+    }
+    return area;
+}
 
 QSet<QPoint> PixelsNotWhite(const QImage& image) {
     QSet<QPoint> set;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "converter/profiles.h"
 #include "test_support.h"
 
 namespace {
@@ -137,5 +138,26 @@ TEST(ToolSelector, ProgramPathHasOneSeparatorAlsoAtTheRoot) {
     EXPECT_EQ(selector::ProgramPath("/opt/cards/", "morcade"), "/opt/cards/morcade");
 }
 #endif
+
+// The selector starts each program by name: every pair must start the program whose row converts
+// that pair, and every program must be started by exactly one pair.
+TEST(LaunchTable, EveryPairStartsTheProgramThatConvertsIt) {
+    int cells = 0;
+    for (int source = 0; source < selector::kToggleCount; ++source) {
+        for (int target = 0; target < selector::kToggleCount; ++target) {
+            const std::string_view program = selector::kLaunchTable[source][target];
+            if (source == target) {
+                EXPECT_TRUE(program.empty());
+                continue;
+            }
+            const converter::ConverterProfile* profile = converter::FindProfile(program);
+            ASSERT_NE(profile, nullptr) << program;
+            EXPECT_EQ(static_cast<int>(profile->source), source) << program;
+            EXPECT_EQ(static_cast<int>(profile->target), target) << program;
+            ++cells;
+        }
+    }
+    EXPECT_EQ(cells, static_cast<int>(converter::kConverterProfiles.size()));
+}
 
 }  // namespace

@@ -1,8 +1,9 @@
-#include "converter/format_pictures.h"
+#include "ui/pictures.h"
 
 #include <QImageReader>
+#include <array>
 
-namespace converter {
+namespace ui {
 
 QImage BuiltInPicture(const QString& path) {
     QImageReader reader(path, "png");
@@ -25,27 +26,20 @@ QPixmap LoadPicture(const QString& name, qreal devicePixelRatio) {
     return QPixmap::fromImage(BuiltInPicture(QStringLiteral(":/%1.png").arg(name)));
 }
 
-QString PictureName(cardformat::CardFormat format) {
-    switch (format) {
-        case cardformat::CardFormat::Bleem:
-            return QStringLiteral("bleem");
-        case cardformat::CardFormat::Vgs:
-            return QStringLiteral("vgs");
-        case cardformat::CardFormat::DexDrive:
-            return QStringLiteral("dexdrive");
-    }
-    return {};
-}
+// The compiled-in picture of each format, in CardFormat order.
+constexpr std::array<const char*, cardformat::kFormats.size()> kFormatPictures{"bleem", "vgs",
+                                                                               "dexdrive"};
 
 }  // namespace
 
 QPixmap FormatPicture(cardformat::CardFormat format, qreal devicePixelRatio) {
-    return LoadPicture(PictureName(format), devicePixelRatio);
+    return LoadPicture(QString::fromLatin1(kFormatPictures[static_cast<std::size_t>(format)]),
+                       devicePixelRatio);
 }
 
-QIcon WindowIconPicture(WindowIcon icon) {
-    const QString name =
-        icon == WindowIcon::DexDriveMark ? QStringLiteral("icon_a") : QStringLiteral("icon_b");
+QIcon WindowIconPicture(converter::WindowIcon icon) {
+    const QString name = icon == converter::WindowIcon::DexDriveMark ? QStringLiteral("icon_a")
+                                                                     : QStringLiteral("icon_b");
     QIcon result;
     for (const QString& file : {QStringLiteral(":/%1.png"), QStringLiteral(":/%1@2x.png")}) {
         result.addPixmap(QPixmap::fromImage(BuiltInPicture(file.arg(name))));
@@ -53,4 +47,4 @@ QIcon WindowIconPicture(WindowIcon icon) {
     return result;
 }
 
-}  // namespace converter
+}  // namespace ui

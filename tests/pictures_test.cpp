@@ -1,7 +1,7 @@
 // The pictures compiled into the programs: every one loads, at both densities, without Qt
 // loading an image plugin to read it (which costs the programs' start-up several plugins).
 
-#include "converter/format_pictures.h"
+#include "ui/pictures.h"
 
 #include <QFile>
 #include <QTest>
@@ -18,8 +18,8 @@ class FormatPicturesTest : public QObject {
   private slots:
     void formatPicturesAtBothDensities() {
         for (const CardFormat format : {CardFormat::Bleem, CardFormat::Vgs, CardFormat::DexDrive}) {
-            const QPixmap normal = converter::FormatPicture(format, 1.0);
-            const QPixmap dense = converter::FormatPicture(format, 2.0);
+            const QPixmap normal = ui::FormatPicture(format, 1.0);
+            const QPixmap dense = ui::FormatPicture(format, 2.0);
             QVERIFY(!normal.isNull());
             QCOMPARE(dense.devicePixelRatio(), 2.0);
             QCOMPARE(dense.size(), normal.size() * 2);
@@ -30,14 +30,14 @@ class FormatPicturesTest : public QObject {
     void windowIconsHoldBothSizes() {
         for (const auto icon :
              {converter::WindowIcon::DexDriveMark, converter::WindowIcon::Player}) {
-            QCOMPARE(converter::WindowIconPicture(icon).availableSizes(),
+            QCOMPARE(ui::WindowIconPicture(icon).availableSizes(),
                      QList<QSize>({QSize(32, 32), QSize(64, 64)}));
         }
     }
 
     void missingPictureIsNull() {
-        QVERIFY(converter::BuiltInPicture(QStringLiteral(":/no-such-picture.png")).isNull());
-        QCOMPARE(converter::BuiltInPicture(QStringLiteral(":/selector_background.png")).size(),
+        QVERIFY(ui::BuiltInPicture(QStringLiteral(":/no-such-picture.png")).isNull());
+        QCOMPARE(ui::BuiltInPicture(QStringLiteral(":/selector_background.png")).size(),
                  QSize(312, 238));
     }
 
@@ -56,4 +56,4 @@ class FormatPicturesTest : public QObject {
 
 MEMCARD_UI_TEST(FormatPicturesTest)
 
-#include "format_pictures_test.moc"
+#include "pictures_test.moc"

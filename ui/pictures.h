@@ -10,7 +10,7 @@
 #include "cardformat/card_format.h"
 #include "converter/profiles.h"
 
-namespace converter {
+namespace ui {
 
 // A PNG picture compiled into the program, such as ":/vgs.png"; a null image if there is none.
 // Read as PNG only: asked to guess, Qt would first load every image plugin to ask it.
@@ -20,6 +20,6 @@ QImage BuiltInPicture(const QString& path);
 // drawing exists.
 QPixmap FormatPicture(cardformat::CardFormat format, qreal devicePixelRatio);
 
-QIcon WindowIconPicture(WindowIcon icon);
+QIcon WindowIconPicture(converter::WindowIcon icon);
 
-}  // namespace converter
+}  // namespace ui

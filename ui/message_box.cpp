@@ -1,11 +1,11 @@
-#include "converter/message_box.h"
+#include "ui/message_box.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 
-namespace converter {
+namespace ui {
 
 namespace {
 
@@ -36,4 +36,4 @@ void ShowInformation(QWidget* owner, const QString& text, const QString& title) 
     box.exec();
 }
 
-}  // namespace converter
+}  // namespace ui
