@@ -33,12 +33,11 @@ memcard_install_packages() {
         "${missing[@]}" >&2
 }
 
-# memcard_build FOLDER BUILD_TYPE [CMAKE OPTIONS...]
+# memcard_build FOLDER BUILD_TYPE [CMAKE OPTIONS...]: configures every time (it is cheap), so that
+# an option a script adds reaches a build folder that already exists, then builds incrementally.
 memcard_build() {
     local folder=$1 type=$2
     shift 2
-    if [ ! -f "$folder/CMakeCache.txt" ]; then
-        cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >&2
-    fi
+    cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >&2
     cmake --build "$folder" --parallel >&2
 }
