@@ -2,7 +2,7 @@
 # configures and builds a build folder incrementally.
 
 # Debian packages the build and the programs need.
-MEMCARD_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation)
+MEMCARD_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation libssl-dev)
 # What the tests need on top.
 MEMCARD_TEST_PACKAGES=(libgtest-dev clang-format
     xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick
