@@ -33,7 +33,7 @@ static_assert(kSlotCount == kBlockCount - 1);
 inline constexpr std::size_t kChecksumOffset = 0x7F;
 
 // The header frame, frame 0 of block 0:
-//   2 bytes at 0x00: "MC", which is what the console looks for
+//   2 bytes at 0x00: "MC", the mark of a formatted card
 //   125 bytes at 0x02: zero
 //   1 byte at 0x7F: checksum
 inline constexpr std::array<std::uint8_t, 2> kCardMagic{'M', 'C'};
@@ -75,7 +75,7 @@ enum class AllocationState : std::uint8_t {
 inline constexpr std::size_t kBrokenSectorFirstFrame = 16;
 inline constexpr std::size_t kBrokenSectorEntries = 20;
 inline constexpr std::uint32_t kUnusedSector = 0xFFFFFFFF;
-// Tools that zero-fill the list leave 0, which the console does not take for frame 0 either.
+// 0 is what tools that zero-fill the list leave in every entry: it marks nothing either.
 inline constexpr std::uint32_t kZeroFilledSector = 0;
 static_assert(kBrokenSectorFirstFrame + kBrokenSectorEntries <= kFramesPerBlock);
 
@@ -129,10 +129,10 @@ struct Save {
 };
 
 enum class SlotUse {
-    Free,        // state 0xA0 (a deleted save's blocks count as free but are its own)
+    Free,        // state 0xA0, reached by no save's link (a deleted save's blocks are its own)
     FirstBlock,  // of the save `save`
     LaterBlock,  // of the save `save`
-    Unreached,   // a block no save reaches, or one of an unknown state
+    Unreached,   // neither free nor reached by any save, whatever its state
 };
 
 struct SlotInfo {
@@ -148,14 +148,16 @@ enum class ProblemKind {
     HeaderChecksum,      // frame 0's checksum is wrong
     DirectoryChecksum,   // the slot's directory frame's checksum is wrong
     UnknownState,        // the slot's allocation state is none of AllocationState
-    LinkOutOfRange,      // the slot's link is neither 0-14 nor the end
-    ChainLoops,          // the slot's link leads back to a block of the same save
+    LinkOutOfRange,      // the link stored in the slot is neither 0-14 nor the end
+    ChainLoops,          // the link stored in the slot leads back to a block of the same save
     ChainLength,         // the save's blocks disagree with the size in its first frame
     TooManyBlocks,       // the save's size asks for more blocks than a card has for saves
-    CrossLinked,         // the slot is reached by two saves in use
+    CrossLinked,         // the slot is reached by two saves in use (its own and another's link,
+                         // or the links of two saves)
     UnreachedBlock,      // a middle or last block (0x52, 0x53) no save in use reaches
     NoTitleFrame,        // the save in use in this slot has no "SC" title frame
-    BrokenSectorListed,  // an entry of the broken-sector list is in use
+    BrokenSectorListed,  // an entry of the broken-sector list is in use; the slot is the block
+                         // its frame lies in, none for a frame of block 0 or past the card
 };
 
 struct Problem {
@@ -171,6 +173,7 @@ struct CardModel {
     int freeBlocks = 0;             // slots in state 0xA0-0xA3: what the console can write to
     std::vector<Problem> problems;  // empty for a healthy card
 
+    // `number` 1-15.
     const SlotInfo& slot(int number) const { return slots[static_cast<std::size_t>(number - 1)]; }
     bool operator==(const CardModel&) const = default;
 };
