@@ -110,9 +110,10 @@ void readTitleBlock(ByteView image, Save& save) {
     }
 }
 
-// Walks the links and claims the blocks reached. A save in use follows its links wherever they
-// lead, as the console does. A deleted save goes on only into blocks still marked as a deleted
-// save's later blocks and claimed by no one: any other block was reused since it was deleted.
+// Walks the links and claims the blocks reached. A save in use follows its links whatever the
+// blocks they lead to are marked as, so that a link into a free block or another save's shows as
+// a length or a cross-link problem. A deleted save goes on only into blocks still marked as a
+// deleted save's later blocks and claimed by no one: any other block was reused since.
 class ChainWalker {
   public:
     ChainWalker(const std::array<DirectoryEntry, kSlotCount>& entries, CardModel& card)
@@ -149,9 +150,8 @@ class ChainWalker {
             claim(saveIndex, next);
             slot = next;
         }
-        // The length is worth comparing only when the chain ended where it says it ends.
-        if (ended && !save.deleted) {
-            checkLength(save);
+        if (!save.deleted) {
+            checkSize(save, ended);
         }
     }
 
@@ -174,11 +174,12 @@ class ChainWalker {
         info.save = saveIndex;
     }
 
-    void checkLength(const Save& save) {
+    // The length is worth comparing only when the chain ended where it says it ends.
+    void checkSize(const Save& save, bool ended) {
         const std::size_t wanted = (std::size_t{save.size} + kBlockSize - 1) / kBlockSize;
         if (wanted > kSlotCount) {
             m_card.problems.push_back({ProblemKind::TooManyBlocks, save.slot});
-        } else if (wanted != save.blocks.size()) {
+        } else if (ended && wanted != save.blocks.size()) {
             m_card.problems.push_back({ProblemKind::ChainLength, save.slot});
         }
     }
