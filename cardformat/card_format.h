@@ -74,13 +74,19 @@ inline constexpr DexHeader kDexHeader = BuildDexHeader();
 // Offset of the first occurrence of ImageSignature, scanning from offset 0 whatever the bytes hold.
 std::optional<std::size_t> FindImageSignature(ByteView bytes);
 
-// What the suite knows of each format's files, one row each, in CardFormat order.
+// The kinds of file a card image comes in, told apart by what they hold (container.h).
+enum class Container { Raw, Vgs, DexDrive, Vmp };
+
+// What the suite knows of each format a card file is written in, one row each: the three formats
+// of the converter programs first, in CardFormat order, then the other names cards go by.
 struct FormatRow {
-    CardFormat format;
     // "*" and the extension: the files of a folder a batch run lists, matched in any case.
     std::string_view listingPattern;
-    // The names a command line gives the format.
-    std::array<std::string_view, 2> names;
+    // The names a command line gives the format; unused places are empty.
+    std::array<std::string_view, 3> names;
+    Container container;
+    // The converter programs' format, for the first three rows.
+    std::optional<CardFormat> format;
 
     // The extension with its leading dot, as it ends a source name: ".mcd".
     constexpr std::string_view extension() const { return listingPattern.substr(1); }
@@ -88,11 +94,17 @@ struct FormatRow {
     constexpr std::string_view bareExtension() const { return listingPattern.substr(2); }
 };
 
-inline constexpr std::array<FormatRow, 3> kFormats{{
-    {CardFormat::Bleem, "*.mcd", {"bleem", "mcd"}},
-    {CardFormat::Vgs, "*.mem", {"vgs", "mem"}},
-    {CardFormat::DexDrive, "*.gme", {"dexdrive", "gme"}},
+inline constexpr std::array<FormatRow, 6> kFormats{{
+    {"*.mcd", {"bleem", "mcd", "raw"}, Container::Raw, CardFormat::Bleem},
+    {"*.mem", {"vgs", "mem"}, Container::Vgs, CardFormat::Vgs},
+    {"*.gme", {"dexdrive", "gme"}, Container::DexDrive, CardFormat::DexDrive},
+    {"*.mcr", {"mcr"}, Container::Raw, std::nullopt},
+    {"*.srm", {"srm"}, Container::Raw, std::nullopt},
+    {"*.vmp", {"vmp", "psp"}, Container::Vmp, std::nullopt},
 }};
+
+// The rows of the converter programs' three formats.
+inline constexpr std::span<const FormatRow, 3> kProgramFormats{kFormats.data(), 3};
 
 constexpr const FormatRow& RowOf(CardFormat format) {
     return kFormats[static_cast<std::size_t>(format)];
@@ -102,7 +114,7 @@ constexpr std::string_view ExtensionOf(CardFormat format) {
     return RowOf(format).extension();
 }
 
-// The format a command line names, by any of its names.
-std::optional<CardFormat> FormatNamed(std::string_view name);
+// The format a command line names, by any of its names; nullptr for none.
+const FormatRow* FormatNamed(std::string_view name);
 
 }  // namespace cardformat

@@ -83,10 +83,18 @@ PlanResult PlanConversion(const ConversionRule& rule, ByteView source) {
     }
     begin = std::min(begin, length);
     std::size_t count = length - begin;
-    if (rule.sliceEnd == SliceEnd::AtMostOneImage) {
+    ConversionPlan plan{HeaderBytes(rule.header), {}};
+    if (rule.sliceEnd == SliceEnd::OneImage) {
         count = std::min(count, kCardImageSize);
+        plan.slice = source.subspan(begin, count);
+        if (count < kCardImageSize) {
+            plan.padding = kCardImageSize - count;
+            plan.shortfall = JudgeShortfall(plan.slice);
+        }
+        return plan;
     }
-    return ConversionPlan{HeaderBytes(rule.header), source.subspan(begin, count)};
+    plan.slice = source.subspan(begin, count);
+    return plan;
 }
 
 ConvertResult ConvertBytes(const ConversionRule& rule, ByteView source) {
@@ -99,6 +107,7 @@ ConvertResult ConvertBytes(const ConversionRule& rule, ByteView source) {
     output.reserve(plan.size());
     output.insert(output.end(), plan.header.begin(), plan.header.end());
     output.insert(output.end(), plan.slice.begin(), plan.slice.end());
+    output.resize(plan.size());  // the zeros that complete an image cut short
     return output;
 }
 

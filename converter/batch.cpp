@@ -17,18 +17,44 @@ bool MatchesPattern(const fs::path& name, std::string_view pattern) {
     return EndsWithIgnoringCase(View(name.native()), ending);
 }
 
+// An empty pattern lists every plain file, for a run that finds its cards by their content.
 bool IsListed(const fs::directory_entry& entry, std::string_view pattern) {
-    if (!MatchesPattern(entry.path().filename(), pattern) || native::IsHidden(entry)) {
+    if ((!pattern.empty() && !MatchesPattern(entry.path().filename(), pattern)) ||
+        native::IsHidden(entry)) {
         return false;
     }
     std::error_code error;
     return entry.is_regular_file(error) && !error;  // follows links: a link to a card is listed
 }
 
+// A run over every file of a folder takes as its sources the cards it finds there in another
+// container than the target's. It passes silently over the rest: cards already in the target's
+// container, and files that are not cards and do not carry a card's name. A file named like a
+// card that cannot be read as one is reported.
+bool PassedOver(const ConversionDirection& direction, const fs::path& source,
+                const FileResult& result) {
+    if (!direction.rewrap || !direction.listingPattern.empty()) {
+        return false;
+    }
+    if (const auto* rejection = std::get_if<cardformat::Rejection>(&result)) {
+        if (rejection->reason == cardformat::Rejection::Reason::SameContainer) {
+            return true;
+        }
+    } else if (!std::holds_alternative<NotRead>(result)) {
+        return false;
+    }
+    return !HasCardExtension(source.filename());
+}
+
 void Count(BatchTally& tally, const FileResult& result) {
     struct Counter {
         BatchTally& tally;
-        void operator()(const Written&) const { ++tally.written; }
+        void operator()(const Written& written) const {
+            ++tally.written;
+            if (written.missingData()) {
+                ++tally.missingData;
+            }
+        }
         void operator()(const cardformat::Rejection&) const { ++tally.rejected; }
         void operator()(const NotRead&) const { ++tally.notRead; }
         void operator()(const NotWritten&) const { ++tally.notWritten; }
@@ -50,8 +76,7 @@ BatchTally ConvertListedFiles(const fs::path& folder, const ConversionDirection&
     }
     ConversionRun run;
     const OutputChooser besideSource = [&](const fs::path& source) -> std::optional<fs::path> {
-        return folder /
-               OutputPathFor(source.filename(), direction.sourceEnding, direction.targetExtension);
+        return folder / OutputBeside(source.filename(), direction);
     };
     // What a killed run left behind is cleared, once it is old enough to be no one's.
     const fs::file_time_type started = fs::file_time_type::clock::now();
@@ -62,7 +87,13 @@ BatchTally ConvertListedFiles(const fs::path& folder, const ConversionDirection&
             continue;
         }
         const fs::path source = entry.path();
-        const FileResult result = ConvertFile(run, source, *direction.rule, besideSource);
+        if (run.alreadyWritten(source)) {
+            continue;  // this run's own output, listed after it was written
+        }
+        const FileResult result = ConvertFile(run, source, direction, besideSource);
+        if (PassedOver(direction, source, result)) {
+            continue;
+        }
         Count(tally, result);
         observer.fileDone(source, result, tally);
     }
@@ -71,12 +102,16 @@ BatchTally ConvertListedFiles(const fs::path& folder, const ConversionDirection&
 
 std::string FinalMessage(const BatchTally& tally) {
     std::string text = std::to_string(tally.written) + " Files Processed";
-    if (tally.notWritten > 0) {
-        // Appended piece by piece: GCC 12 at -O3 warns falsely on "\n" + std::string.
-        text += '\n';
-        text += std::to_string(tally.notWritten);
-        text += " Files Could Not Be Written";
-    }
+    // Appended piece by piece: GCC 12 at -O3 warns falsely on "\n" + std::string.
+    const auto addLine = [&text](int count, const char* words) {
+        if (count > 0) {
+            text += '\n';
+            text += std::to_string(count);
+            text += words;
+        }
+    };
+    addLine(tally.notWritten, " Files Could Not Be Written");
+    addLine(tally.missingData, " Files Were Missing Card Data");
     return text;
 }
 

@@ -17,6 +17,8 @@ struct BatchTally {
     int rejected = 0;
     int notRead = 0;
     int notWritten = 0;
+    // Written, but completed from a source that had lost save data or the card's directory.
+    int missingData = 0;
     bool listed = true;  // false when the folder could not be listed at all
 };
 
@@ -35,8 +37,9 @@ class BatchObserver {
 BatchTally ConvertListedFiles(const std::filesystem::path& folder,
                               const ConversionDirection& direction, BatchObserver& observer);
 
-// The text of the final message: the count and " Files Processed", and on a second line the
-// number of outputs that could not be written, when there are any.
+// The text of the final message: the count and " Files Processed"; on a further line the number
+// of outputs that could not be written, and on another the number written from sources that had
+// lost card data, each only when there are any.
 std::string FinalMessage(const BatchTally& tally);
 
 // The Convert action of the batch converters.

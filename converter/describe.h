@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "cardformat/card_file.h"
+#include "cardformat/card_model.h"
 #include "cardformat/conversion_rule.h"
 #include "converter/file_step.h"
 #include "converter/io_result.h"
@@ -12,10 +14,26 @@ namespace converter {
 
 // "rejected: ...": why a rule turned a source down.
 std::string Describe(const cardformat::Rejection& rejection);
+// "not a card file (N bytes; ...)": what was found where each container puts its image.
+std::string Describe(const cardformat::Unrecognised& unrecognised);
 // "not read: ...".
 std::string Describe(const ReadResult& result);
 // "not written: ...".
 std::string Describe(const WriteResult& result);
+// What a source that cut its card image short had lost: "the card image ends after 16384 of its
+// 131072 bytes; the blocks of slots 2 and 3 are missing". The empty text when nothing was lost.
+std::string Describe(const cardformat::Shortfall& shortfall);
+// What is wrong, without the slot it concerns: "the directory frame's checksum is wrong".
+std::string Describe(const cardformat::Problem& problem);
+std::string Describe(const cardformat::FileProblem& problem, const cardformat::CardFile& card);
+// A short name of each kind of problem, for scripts: "directory_checksum".
+std::string_view KindName(cardformat::ProblemKind kind);
+std::string_view KindName(cardformat::FileProblem::Kind kind);
+// "the .vmp signature is wrong" and the like; the empty text for a valid one.
+std::string Describe(cardformat::VmpSignatureStatus status);
+// "North America", "Europe", "Japan", or the empty text.
+std::string_view RegionName(cardformat::Region region);
+
 // One of the above for a file that was not converted; the empty text for one that was.
 std::string Describe(const FileResult& result);
 

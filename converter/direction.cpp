@@ -1,12 +1,36 @@
 #include "converter/direction.h"
 
+#include "converter/output_name.h"
+
 namespace converter {
 
 ConversionDirection DirectionBetween(cardformat::CardFormat source, cardformat::CardFormat target) {
     const cardformat::FormatRow& from = cardformat::RowOf(source);
     const cardformat::FormatRow& to = cardformat::RowOf(target);
     return {cardformat::FindRule(source, target), from.listingPattern, from.extension(),
-            to.bareExtension()};
+            to.bareExtension(), std::nullopt};
+}
+
+ConversionDirection DirectionByContent(const cardformat::FormatRow* source,
+                                       const cardformat::FormatRow& target) {
+    ConversionDirection direction{nullptr, {}, {}, target.bareExtension(), std::nullopt};
+    cardformat::RewrapRequest request{target.container, {}, std::nullopt, true};
+    if (source != nullptr) {
+        direction.listingPattern = source->listingPattern;
+        direction.sourceEnding = source->extension();
+        request.wanted = source->container;
+        request.refuseSameContainer = false;
+    }
+    direction.rewrap = request;
+    return direction;
+}
+
+std::filesystem::path OutputBeside(const std::filesystem::path& source,
+                                   const ConversionDirection& direction) {
+    if (direction.rewrap) {
+        return CardOutputPathFor(source, direction.targetExtension);
+    }
+    return OutputPathFor(source, direction.sourceEnding, direction.targetExtension);
 }
 
 }  // namespace converter

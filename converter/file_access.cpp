@@ -110,7 +110,8 @@ bool RemoveAbandonedTemporary(const fs::directory_entry& entry, std::string_view
     }
 }
 
-WriteResult WriteOutputFile(const fs::path& target, ByteView head, ByteView body) noexcept {
+WriteResult WriteOutputFile(const fs::path& target, ByteView head, ByteView body,
+                            std::size_t zeros) noexcept {
     try {
         std::error_code error;
         const fs::file_status existing = fs::symlink_status(target, error);
@@ -131,7 +132,7 @@ WriteResult WriteOutputFile(const fs::path& target, ByteView head, ByteView body
         constexpr int kAttempts = 8;
         for (int attempt = 0; attempt < kAttempts; ++attempt) {
             const fs::path temporary = TemporaryPathFor(target);
-            error = native::CreateAndWrite(temporary, head, body, durability);
+            error = native::CreateAndWrite(temporary, head, body, zeros, durability);
             if (error == std::errc::file_exists) {
                 continue;
             }

@@ -31,12 +31,13 @@ bool FileExists(const std::filesystem::path& path) noexcept;
 ReadResult ReadSourceFile(const std::filesystem::path& path,
                           std::vector<std::uint8_t>& bytes) noexcept;
 
-// Writes `head` followed by `body` as the whole content of `target`. The bytes go to a temporary
+// Writes `head`, `body` and `zeros` zero bytes (at most one card image's worth) as the whole
+// content of `target`. The bytes go to a temporary
 // file in the same folder first, which is then renamed over the target: a failure never leaves a
 // truncated output nor destroys an existing one. A target that is a symbolic link is replaced by a
 // plain file; the link's target is never written.
-WriteResult WriteOutputFile(const std::filesystem::path& target, ByteView head,
-                            ByteView body) noexcept;
+WriteResult WriteOutputFile(const std::filesystem::path& target, ByteView head, ByteView body,
+                            std::size_t zeros = 0) noexcept;
 
 // A run killed between writing an output's temporary file and renaming it leaves that file behind.
 // Writing one card never takes this long, so a temporary file untouched for longer belongs to no

@@ -27,6 +27,8 @@ enum class WriteOutcome {
     Written,
     ReadOnly,  // an existing output without any write permission: left as it was
     Failed,    // nothing changed: an existing output is kept, no temporary file is left
+    IsSource,  // the output is a source of the same run, which only an output named by the user
+               // may replace: nothing written
 };
 
 struct WriteResult {

@@ -1,5 +1,7 @@
 #include "converter/native_io.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 
 #ifdef _WIN32
@@ -20,6 +22,18 @@
 namespace converter::native {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Where the zero bytes that complete a card come from.
+constexpr std::size_t kMaxZeros = 0x20000;
+const std::array<std::uint8_t, kMaxZeros> kZeros{};
+
+std::span<const std::uint8_t> Zeros(std::size_t count) {
+    return std::span<const std::uint8_t>(kZeros).first(std::min(count, kMaxZeros));
+}
+
+}  // namespace
 
 bool IsReadOnly(const fs::file_status& linkStatus) {
     if (!fs::exists(linkStatus) || fs::is_symlink(linkStatus)) {
@@ -81,7 +95,8 @@ ReadResult ReadInto(const fs::path& path, std::uintmax_t limit, std::vector<std:
 }  // namespace
 
 std::error_code CreateAndWrite(const fs::path& path, std::span<const std::uint8_t> head,
-                               std::span<const std::uint8_t> body, Durability durability) {
+                               std::span<const std::uint8_t> body, std::size_t zeros,
+                               Durability durability) {
     // _O_EXCL, because the C library's fopen ignores the "x" of "wbx" and would empty a file.
     const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                           _S_IREAD | _S_IWRITE);
@@ -89,7 +104,7 @@ std::error_code CreateAndWrite(const fs::path& path, std::span<const std::uint8_
         return std::error_code(errno, std::generic_category());
     }
     std::error_code error;
-    for (std::span<const std::uint8_t> piece : {head, body}) {
+    for (std::span<const std::uint8_t> piece : {head, body, Zeros(zeros)}) {
         while (!error && !piece.empty()) {
             const unsigned chunk =
                 static_cast<unsigned>(std::min<std::size_t>(piece.size(), 1u << 30));
@@ -225,22 +240,24 @@ ReadResult ReadInto(const fs::path& path, std::uintmax_t limit, std::vector<std:
 }  // namespace
 
 std::error_code CreateAndWrite(const fs::path& path, std::span<const std::uint8_t> head,
-                               std::span<const std::uint8_t> body, Durability durability) {
+                               std::span<const std::uint8_t> body, std::size_t zeros,
+                               Durability durability) {
     FileDescriptor file(
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
     if (file.get() < 0) {
         return LastError();
     }
-    std::span<const std::uint8_t> pieces[2] = {head, body};
+    constexpr std::size_t kPieces = 3;
+    std::span<const std::uint8_t> pieces[kPieces] = {head, body, Zeros(zeros)};
     std::size_t first = 0;  // the first piece not yet fully written
-    while (first < 2) {
+    while (first < kPieces) {
         if (pieces[first].empty()) {
             ++first;
             continue;
         }
-        iovec vectors[2];
+        iovec vectors[kPieces];
         int count = 0;
-        for (std::size_t i = first; i < 2; ++i) {
+        for (std::size_t i = first; i < kPieces; ++i) {
             vectors[count].iov_base = const_cast<std::uint8_t*>(pieces[i].data());
             vectors[count].iov_len = pieces[i].size();
             ++count;
@@ -253,12 +270,12 @@ std::error_code CreateAndWrite(const fs::path& path, std::span<const std::uint8_
             return LastError();
         }
         auto written = static_cast<std::size_t>(n);
-        while (first < 2 && written >= pieces[first].size()) {
+        while (first < kPieces && written >= pieces[first].size()) {
             written -= pieces[first].size();
             pieces[first] = {};
             ++first;
         }
-        if (first < 2) {
+        if (first < kPieces) {
             pieces[first] = pieces[first].subspan(written);
         }
     }

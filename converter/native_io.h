@@ -27,11 +27,12 @@ enum class Durability {
     Cached,   // the system writes them when it likes: for a file that replaces nothing
 };
 
-// Creates `path`, which must not exist yet, writes both pieces into it and closes it; with
-// Durability::Flushed it has the system put them on the disk first.
+// Creates `path`, which must not exist yet, writes both pieces and then `zeros` zero bytes into it
+// and closes it; with Durability::Flushed it has the system put them on the disk first. `zeros` is
+// at most the size of one card image.
 std::error_code CreateAndWrite(const std::filesystem::path& path,
                                std::span<const std::uint8_t> head,
-                               std::span<const std::uint8_t> body,
+                               std::span<const std::uint8_t> body, std::size_t zeros = 0,
                                Durability durability = Durability::Flushed);
 
 // Hidden files are left out of listings: dot files on POSIX, the hidden or system attribute on

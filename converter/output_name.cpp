@@ -1,6 +1,9 @@
 #include "converter/output_name.h"
 
 #include <algorithm>
+#include <type_traits>
+
+#include "cardformat/container.h"
 
 namespace converter {
 
@@ -57,6 +60,48 @@ std::filesystem::path OutputPathFor(const std::filesystem::path& name,
                                     std::string_view targetExtension) {
     using View = std::basic_string_view<std::filesystem::path::value_type>;
     return OutputNameImpl(View(name.native()), sourceEnding, targetExtension);
+}
+
+namespace {
+
+// The card extension `name` ends in (".mcr"), or the empty text. A name that is nothing but the
+// extension has none: it is a hidden name, not a card's.
+std::string_view CardExtensionOf(std::basic_string_view<std::filesystem::path::value_type> name) {
+    for (const cardformat::ContainerRow& row : cardformat::kContainers) {
+        for (const std::string_view extension : row.extensions) {
+            if (name.size() > extension.size() && EndsWithFolded(name, extension)) {
+                return extension;
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::filesystem::path CardOutputPathFor(const std::filesystem::path& name,
+                                        std::string_view targetExtension) {
+    using View = std::basic_string_view<std::filesystem::path::value_type>;
+    const View text(name.native());
+    return OutputNameImpl(text, CardExtensionOf(text), targetExtension);
+}
+
+std::string AsciiExtension(const std::filesystem::path& path) {
+    const std::filesystem::path own = path.extension();
+    std::string extension;
+    for (const auto c : own.native()) {
+        const auto code = static_cast<std::make_unsigned_t<std::remove_cv_t<decltype(c)>>>(c);
+        if (code == 0 || code >= 0x80) {
+            return {};
+        }
+        extension += static_cast<char>(code);
+    }
+    return extension;
+}
+
+bool HasCardExtension(const std::filesystem::path& name) {
+    using View = std::basic_string_view<std::filesystem::path::value_type>;
+    return !CardExtensionOf(View(name.native())).empty();
 }
 
 bool EndsWithIgnoringCase(std::string_view name, std::string_view ending) {

@@ -23,6 +23,19 @@ std::filesystem::path OutputPathFor(const std::filesystem::path& name,
                                     std::string_view sourceEnding,
                                     std::string_view targetExtension);
 
+// The output name of a card found by its content: a name whose last extension is a card file's
+// (cardformat::kContainers, in any case) has it replaced by `targetExtension`; any other name gets
+// a dot and `targetExtension` added. "castle.MCR" gives "castle.vmp".
+std::filesystem::path CardOutputPathFor(const std::filesystem::path& name,
+                                        std::string_view targetExtension);
+
+// The extension of `path` with its dot (".gme"), or the empty text when it is not plain ASCII: it
+// only ever breaks a tie between two containers, and such a name breaks none.
+std::string AsciiExtension(const std::filesystem::path& path);
+
+// True when the last extension of `name` is a card file's, in any case.
+bool HasCardExtension(const std::filesystem::path& name);
+
 // True when `name` ends in `ending`, ASCII letters compared without regard to case.
 bool EndsWithIgnoringCase(std::string_view name, std::string_view ending);
 bool EndsWithIgnoringCase(std::wstring_view name, std::string_view ending);

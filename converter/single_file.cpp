@@ -31,7 +31,7 @@ void ConvertOneFile(SingleFileView& view, const ConversionDirection& direction) 
         return PathFromUtf8(chosen);
     };
     ConversionRun run;
-    const FileResult result = ConvertFile(run, source, *direction.rule, askWhere);
+    const FileResult result = ConvertFile(run, source, direction, askWhere);
     // A file that cannot be read is as wrong a card as one the rule turns down.
     if (std::holds_alternative<NotRead>(result) ||
         std::holds_alternative<cardformat::Rejection>(result)) {

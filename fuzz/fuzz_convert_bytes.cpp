@@ -70,10 +70,12 @@ std::optional<std::size_t> DexImageAt(View bytes) {
     return NaiveFind(bytes);
 }
 
-// What a direction makes of a source: the header in front and the kept slice of the source.
+// What a direction makes of a source: the header in front, the kept slice of the source, and the
+// zero bytes that complete a card image the source cuts short.
 struct Made {
     View header;
     View slice;
+    std::size_t padding = 0;
 };
 
 bool Same(View a, View b) {
@@ -102,7 +104,7 @@ std::optional<Made> Expected(CardFormat from, CardFormat to, View source) {
             return std::nullopt;
         }
         const View image = source.subspan(*p, std::min(kImage, length - *p));
-        return Made{to == CardFormat::Vgs ? View(kVgs) : View(), image};
+        return Made{to == CardFormat::Vgs ? View(kVgs) : View(), image, kImage - image.size()};
     }
     if (from == CardFormat::Bleem) {  // into VGS: every source
         return Made{kVgs, source};
@@ -124,7 +126,7 @@ const cardformat::ConversionRule& Rule(CardFormat from, CardFormat to) {
 std::optional<Made> Planned(CardFormat from, CardFormat to, View source) {
     const cardformat::PlanResult planned = cardformat::PlanConversion(Rule(from, to), source);
     if (const auto* plan = std::get_if<cardformat::ConversionPlan>(&planned)) {
-        return Made{plan->header, plan->slice};
+        return Made{plan->header, plan->slice, plan->padding};
     }
     return std::nullopt;
 }
@@ -168,13 +170,20 @@ void CheckRule(const cardformat::ConversionRule& rule, View source, bool convert
     Require(plan->slice.size() == expected->slice.size() &&
                 (plan->slice.empty() || plan->slice.data() == expected->slice.data()),
             "the kept slice is the table's");
+    Require(
+        plan->padding == expected->padding && plan->shortfall.has_value() == (plan->padding > 0),
+        "an image cut short is completed to a whole card, and judged");
     if (convertToo) {
         const cardformat::ConvertResult result = cardformat::ConvertBytes(rule, source);
         const auto* output = std::get_if<Bytes>(&result);
+        const std::size_t sliceEnd = plan->header.size() + plan->slice.size();
         Require(output != nullptr && output->size() == plan->size() &&
                     Same(View(*output).first(plan->header.size()), expected->header) &&
-                    Same(View(*output).subspan(plan->header.size()), expected->slice),
-                "the output is the header followed by the kept slice, and nothing after it");
+                    Same(View(*output).subspan(plan->header.size(), expected->slice.size()),
+                         expected->slice) &&
+                    std::all_of(output->begin() + static_cast<long>(sliceEnd), output->end(),
+                                [](std::uint8_t b) { return b == 0; }),
+                "the output is the header, the kept slice and the zeros, nothing after them");
     }
 }
 

@@ -68,10 +68,10 @@ void CheckDirection(std::string_view name, std::string_view ending, std::string_
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view name(reinterpret_cast<const char*>(data), size);
     // Every ordered pair of formats, as cardconv offers them; the six programs are among them.
-    for (const auto& source : cardformat::kFormats) {
-        for (const auto& target : cardformat::kFormats) {
+    for (const auto& source : cardformat::kProgramFormats) {
+        for (const auto& target : cardformat::kProgramFormats) {
             const converter::ConversionDirection direction =
-                converter::DirectionBetween(source.format, target.format);
+                converter::DirectionBetween(*source.format, *target.format);
             if (direction.rule != nullptr) {
                 CheckDirection(name, direction.sourceEnding, direction.targetExtension);
             }

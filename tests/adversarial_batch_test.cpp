@@ -25,6 +25,7 @@
 #include "converter/file_access.h"
 #include "converter/output_name.h"
 #include "folder_state.h"
+#include "test_card.h"
 #include "test_support.h"
 
 namespace {
@@ -392,7 +393,7 @@ std::uintmax_t FreeBytes(const fs::path& at) {
 // one to be mounted, and on the disk, only slower, where it does not.
 class FastFolder {
   public:
-    explicit FastFolder(const fs::path& at) : m_mount(at, "size=1g,mode=0755") {
+    explicit FastFolder(const fs::path& at) : m_mount(at, "size=2g,mode=0755") {
         if (!m_mount.error.empty()) {
             std::cout << "running on the disk: cannot mount a tmpfs here (" << m_mount.error
                       << ")\n";
@@ -404,12 +405,16 @@ class FastFolder {
 };
 
 TEST(AdversarialBatchRun, TenThousandCardsInOneFolder) {
-    // DexDrive files cut short after 8 KiB of their image, as real ones can be, into bleem!.
+    // DexDrive files of empty cards, cut short after their 8 KiB of directory as real ones can
+    // be, into whole bleem! cards.
     Scene scene;
     const FastFolder fast(scene.cards);
     constexpr int kCards = 10000;
-    Bytes dex = Concat(kDex, Card(0, 8192));
-    Bytes image = Card(0, 8192);
+    const testsupport::TestCard blank;
+    const Bytes directory(blank.bytes().begin(), blank.bytes().begin() + 8192);
+    Bytes dex = Concat(kDex, directory);
+    Bytes image = directory;
+    image.resize(cardformat::kCardImageSize);
     for (int n = 0; n < kCards; ++n) {
         Number(dex, n, kDex.size());
         Number(image, n);

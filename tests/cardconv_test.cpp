@@ -131,7 +131,7 @@ TEST(Cardconv, ConvertsASampleByteExactly) {
     EXPECT_EQ(ReadFile(source), dex);
 
     const Outcome named = Cardconv({"convert", "--from", "bleem", "--to", "gme",
-                                    (dir / "castle.mcd").string(), (dir / "back").string()});
+                                    (dir / "castle.mcd").string(), "-o", (dir / "back").string()});
     EXPECT_EQ(named.exitCode, 0) << named.err;
     const Bytes back = ReadFile(dir / "back");
     EXPECT_EQ(Bytes(back.begin() + 3904, back.end()), Bytes(dex.begin() + 3904, dex.end()));
@@ -186,7 +186,7 @@ TEST(Cardconv, UsageErrorsAndGnuOptions) {
         {{"batch", "--from", "mcd", "--to", "mcd", "/tmp/"}, 2},
         {{"batch", "--from", "floppy", "--to", "mcd", "/tmp/"}, 2},
         {{"convert", "--from", "mcd", "--to", "gme"}, 2},
-        {{"convert", "--from", "mcd", "--to", "gme", "a", "b", "c"}, 2},
+        {{"convert", "--from", "mcd", "--to", "gme", "-o", "c", "a", "b"}, 2},
         {{"batch", "--from", "mcd", "--to", "gme", "--verbose", "/tmp/"}, 2},
     };
     for (const auto& c : cases) {

@@ -91,9 +91,14 @@ TEST_P(RuleTest, AcceptsAndWritesExactlyTheTable) {
 }
 
 const auto kVgsToDex = [](const Bytes& s) { return Concat(kDex, Slice(s, 64, s.size() - 64)); };
+// One image from `at`: what follows beyond it is dropped, and an image cut short is completed with
+// zero bytes.
 const auto kDexImageFrom = [](std::size_t at) {
-    return
-        [at](const Bytes& s) { return Slice(s, at, std::min<std::size_t>(131072, s.size() - at)); };
+    return [at](const Bytes& s) {
+        Bytes image = Slice(s, at, std::min<std::size_t>(131072, s.size() - at));
+        image.resize(131072);
+        return image;
+    };
 };
 const auto kDexImageWithVgs = [](std::size_t at) {
     return [at](const Bytes& s) { return Concat(kVgs, kDexImageFrom(at)(s)); };
@@ -286,10 +291,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RuleCase>& info) { return info.param.name; });
 
 TEST(Rules, OneRulePerDirectionAndNoneWithinAFormat) {
-    for (const auto& source : cardformat::kFormats) {
-        for (const auto& target : cardformat::kFormats) {
-            const CardFormat from = source.format;
-            const CardFormat to = target.format;
+    for (const auto& source : cardformat::kProgramFormats) {
+        for (const auto& target : cardformat::kProgramFormats) {
+            const CardFormat from = *source.format;
+            const CardFormat to = *target.format;
             const auto* rule = cardformat::FindRule(from, to);
             if (from == to) {
                 EXPECT_EQ(rule, nullptr);

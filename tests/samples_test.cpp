@@ -43,17 +43,24 @@ TEST_P(DexSampleTest, ImageComesOutWholeAndUnchanged) {
     const Bytes image = Tail(file, sample.imageAt);
     ASSERT_EQ(image.size(), sample.imageSize);
 
-    EXPECT_EQ(Convert(CardFormat::DexDrive, CardFormat::Bleem, file), image);
+    // A file cut short after its last used block gives the whole card: the rest is free, zeros.
+    Bytes whole = image;
+    whole.resize(cardformat::kCardImageSize);
+    EXPECT_EQ(Convert(CardFormat::DexDrive, CardFormat::Bleem, file), whole);
     const Bytes vgs = Convert(CardFormat::DexDrive, CardFormat::Vgs, file);
-    EXPECT_EQ(vgs.size(), 64 + sample.imageSize);
-    EXPECT_EQ(Tail(vgs, 64), image);
+    EXPECT_EQ(vgs.size(), 64 + cardformat::kCardImageSize);
+    EXPECT_EQ(Tail(vgs, 64), whole);
+    const auto plan = cardformat::PlanConversion(
+        *cardformat::FindRule(CardFormat::DexDrive, CardFormat::Bleem), file);
+    const auto& planned = std::get<cardformat::ConversionPlan>(plan);
+    EXPECT_EQ(planned.shortfall.has_value(), sample.imageSize < cardformat::kCardImageSize);
+    EXPECT_TRUE(!planned.shortfall || planned.shortfall->harmless())
+        << "every block the file leaves out is free";
     // Back to DexDrive and bleem! through the VGS file.
-    EXPECT_EQ(Convert(CardFormat::Vgs, CardFormat::Bleem, vgs), image);
-    if (sample.imageSize == cardformat::kCardImageSize) {
-        const Bytes dex = Convert(CardFormat::Vgs, CardFormat::DexDrive, vgs);
-        EXPECT_EQ(dex.size(), 134976u);
-        EXPECT_EQ(Convert(CardFormat::DexDrive, CardFormat::Bleem, dex), image);
-    }
+    EXPECT_EQ(Convert(CardFormat::Vgs, CardFormat::Bleem, vgs), whole);
+    const Bytes dex = Convert(CardFormat::Vgs, CardFormat::DexDrive, vgs);
+    EXPECT_EQ(dex.size(), 134976u);
+    EXPECT_EQ(Convert(CardFormat::DexDrive, CardFormat::Bleem, dex), whole);
 }
 
 INSTANTIATE_TEST_SUITE_P(

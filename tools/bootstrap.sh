@@ -2,7 +2,8 @@
 # configures and builds a build folder incrementally.
 
 # Debian packages the build and the programs need.
-MEMCARD_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation libssl-dev)
+MEMCARD_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation libssl-dev
+    nlohmann-json3-dev)
 # What the tests need on top.
 MEMCARD_TEST_PACKAGES=(libgtest-dev clang-format
     xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick
@@ -11,7 +12,8 @@ MEMCARD_TEST_PACKAGES=(libgtest-dev clang-format
 
 # What ./test windows needs: the cross compiler, wine to run its programs, and GoogleTest's sources
 # to build with that compiler.
-MEMCARD_WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest)
+MEMCARD_WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest
+    nlohmann-json3-dev)
 
 memcard_install_packages() {
     local missing=() package

@@ -27,8 +27,8 @@ QPixmap LoadPicture(const QString& name, qreal devicePixelRatio) {
 }
 
 // The compiled-in picture of each format, in CardFormat order.
-constexpr std::array<const char*, cardformat::kFormats.size()> kFormatPictures{"bleem", "vgs",
-                                                                               "dexdrive"};
+constexpr std::array<const char*, cardformat::kProgramFormats.size()> kFormatPictures{
+    "bleem", "vgs", "dexdrive"};
 
 }  // namespace
 

@@ -11,9 +11,10 @@ e2e_begin batch
 # The status line's box in the window, in pixels.
 readonly STATUS_BOX=(4 52 157 39)
 
-# convert_folder PROGRAM CAPTION FOLDER TYPED_PATH EXPECTED_COUNT
+# convert_folder PROGRAM CAPTION FOLDER TYPED_PATH EXPECTED_COUNT [FURTHER_LINE]
 convert_folder() {
-    local program=$1 caption=$2 folder=$3 typed=$4 count=$5 win box
+    local program=$1 caption=$2 folder=$3 typed=$4 count=$5 further=${6:+
+$6} win box
     e2e_start "$E2E_BIN/$program"
     win=$(e2e_wait_window "$(e2e_title "$caption")")
     sleep 0.3
@@ -25,7 +26,7 @@ convert_folder() {
     e2e_key Return
     box=$(e2e_wait_window "$(e2e_title "$caption")" "$win")
     e2e_expect_equal "$(e2e_message_text "$box")" "$caption
-$count Files Processed" "$program message"
+$count Files Processed$further" "$program message"
     e2e_key Return
     e2e_wait_gone "$box"
     sleep 0.3
@@ -72,7 +73,8 @@ e2e_same_bytes "$f/one.gme" "$expected/one.gme" dunsore
 e2e_same_bytes "$f/TWO.gme" "$expected/TWO.gme" dunsore
 [ ! -e "$f/short.gme" ] || e2e_fail "dunsore wrote a rejected card"
 
-# DexDrive to VGS and to bleem!: the image comes from offset 3904, however long the file.
+# DexDrive to VGS and to bleem!: the image comes from offset 3904, however long the file, and a
+# file cut short gives a whole card; one cut inside a save is counted on a line of its own.
 for direction in "hobrast mem DexDrive to Virtual Game Station [Batch Conversion]" \
     "vintrel mcd DexDrive to bleem! [Batch Conversion]"; do
     read -r program extension caption <<<"$direction"
@@ -80,10 +82,11 @@ for direction in "hobrast mem DexDrive to Virtual Game Station [Batch Conversion
     mkdir "$f"
     cp "$dex" "$f/castle.gme"
     cp "$short_dex" "$f/SHORT.GME"
+    head -c $((3904 + 8192 + 1000)) "$dex" >"$f/cut.gme"
     head -c 5000 /dev/urandom | tr -d 'M' >"$f/noise.gme"
     : >"$f/empty.gme"
-    convert_folder "$program" "$caption" "$f" "$f/castle.gme" 2
-    for name in castle SHORT; do
+    convert_folder "$program" "$caption" "$f" "$f/castle.gme" 3 "1 Files Were Missing Card Data"
+    for name in castle SHORT cut; do
         source_file="$f/$name.gme"
         [ "$name" = SHORT ] && source_file="$f/SHORT.GME"
         if [ "$extension" = mem ]; then

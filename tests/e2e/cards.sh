@@ -15,9 +15,13 @@ dex_header() {
     head -c 3865 /dev/zero
 }
 
-# The card image of a DexDrive file (offset 3904 onward, at most one card).
+# The card image of a DexDrive file (offset 3904 onward, one card), completed with zero bytes
+# where the file cuts it short.
 dex_image() {
+    local present=$(($(stat -c %s "$1") - 3904))
+    [ $present -le 131072 ] || present=131072
     tail -c +3905 "$1" | head -c 131072
+    head -c $((131072 - present)) /dev/zero
 }
 
 # The bytes of a file after its 64-byte VGS header.

@@ -1,0 +1,124 @@
+#include "cardformat/container.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace cardformat {
+
+namespace {
+
+bool BeginsWith(ByteView bytes, std::size_t offset, ByteView prefix) {
+    return bytes.size() >= offset + prefix.size() &&
+           std::memcmp(bytes.data() + offset, prefix.data(), prefix.size()) == 0;
+}
+
+bool BeginsWith(ByteView bytes, std::string_view prefix) {
+    return BeginsWith(
+        bytes, 0, ByteView(reinterpret_cast<const std::uint8_t*>(prefix.data()), prefix.size()));
+}
+
+bool ImageAt(ByteView file, std::size_t offset) {
+    return BeginsWith(file, offset, ImageSignature);
+}
+
+bool Recognises(Container container, ByteView file) {
+    switch (container) {
+        case Container::Raw:
+            return ImageAt(file, 0);
+        case Container::Vgs:
+            return BeginsWith(file, kVgsMagic) && ImageAt(file, kVgsHeaderSize);
+        case Container::DexDrive: {
+            // Its own header, or one that a tool zeroed.
+            if (!ImageAt(file, kDexHeaderSize)) {
+                return false;
+            }
+            const ByteView header = file.first(kDexHeaderSize);
+            return BeginsWith(file, kDexMagic) ||
+                   std::all_of(header.begin(), header.end(), [](std::uint8_t b) { return b == 0; });
+        }
+        case Container::Vmp: {
+            if (!BeginsWith(file, kVmpMagicOffset, kVmpMagic) || !ImageAt(file, kVmpHeaderSize)) {
+                return false;
+            }
+            std::uint32_t headerSize = 0;
+            for (std::size_t i = 0; i < kVmpHeaderSizeFieldSize; ++i) {
+                headerSize |= std::uint32_t{file[kVmpHeaderSizeOffset + i]} << (8 * i);
+            }
+            return headerSize == kVmpHeaderSize;
+        }
+    }
+    return false;
+}
+
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool NamedFor(const ContainerRow& row, std::string_view extension) {
+    return std::any_of(row.extensions.begin(), row.extensions.end(), [&](std::string_view own) {
+        return own.size() == extension.size() &&
+               std::equal(own.begin(), own.end(), extension.begin(),
+                          [](char a, char b) { return a == Lower(b); });
+    });
+}
+
+}  // namespace
+
+std::variant<LocatedImage, Unrecognised> LocateImage(ByteView file, std::string_view extension) {
+    const ContainerRow* found = nullptr;
+    for (const ContainerRow& row : kContainers) {
+        if (!Recognises(row.container, file)) {
+            continue;
+        }
+        if (found == nullptr || (!NamedFor(*found, extension) && NamedFor(row, extension))) {
+            found = &row;
+        }
+    }
+    if (found != nullptr) {
+        const std::size_t present = file.size() - found->imageOffset;
+        return LocatedImage{found->container, found->imageOffset,
+                            std::min(present, kCardImageSize)};
+    }
+    Unrecognised unrecognised;
+    unrecognised.fileSize = file.size();
+    for (std::size_t i = 0; i < kContainers.size(); ++i) {
+        Sighting& sighting = unrecognised.looked[i];
+        sighting.offset = kContainers[i].imageOffset;
+        if (sighting.offset < file.size()) {
+            sighting.count = std::min(sighting.bytes.size(), file.size() - sighting.offset);
+            std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(sighting.offset), sighting.count,
+                        sighting.bytes.begin());
+        }
+    }
+    return unrecognised;
+}
+
+bool BuildContainerHeader(Container container, CardImageView image, const WrapOptions& options,
+                          std::vector<std::uint8_t>& header) {
+    switch (container) {
+        case Container::Raw:
+            header.clear();
+            return true;
+        case Container::Vgs:
+            header.assign(kVgsHeader.begin(), kVgsHeader.end());
+            return true;
+        case Container::DexDrive:
+            header.assign(kDexHeader.begin(), kDexHeader.end());
+            if (options.dexComments.size() == kDexCommentCount * kDexCommentSize) {
+                std::copy(options.dexComments.begin(), options.dexComments.end(),
+                          header.begin() + kDexCommentsOffset);
+            }
+            return true;
+        case Container::Vmp: {
+            const auto vmp = BuildVmpHeader(image, options.vmpSeed);
+            if (!vmp) {
+                return false;
+            }
+            header.assign(vmp->begin(), vmp->end());
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace cardformat

@@ -1,0 +1,133 @@
+#include "converter/card_report.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "converter/describe.h"
+
+namespace converter {
+
+namespace {
+
+std::string StateOf(const cardformat::Save& save) {
+    return save.deleted ? "deleted" : "in use";
+}
+
+// Pads `text` to `width` columns, counting a character of any script as one.
+std::string Padded(const std::string& text, std::size_t width) {
+    const auto columns =
+        static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }));
+    return columns >= width ? text + ' ' : text + std::string(width - columns, ' ');
+}
+
+std::string RightAligned(const std::string& text, std::size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+}  // namespace
+
+std::vector<ReportedProblem> ProblemsOf(const cardformat::CardFile& card) {
+    std::vector<ReportedProblem> problems;
+    for (const cardformat::Problem& problem : card.model.problems) {
+        problems.push_back({std::string(KindName(problem.kind)), problem.slot, Describe(problem)});
+    }
+    for (const cardformat::FileProblem& problem : card.problems) {
+        problems.push_back(
+            {std::string(KindName(problem.kind)), problem.slot, Describe(problem, card)});
+    }
+    return problems;
+}
+
+std::string InfoText(const std::string& shownName, const cardformat::CardFile& card) {
+    std::ostringstream text;
+    const cardformat::ContainerRow& container = cardformat::RowOf(card.located.container);
+    text << shownName << ": " << container.name << ", image at " << card.located.imageOffset
+         << ", ";
+    if (card.shortfall) {
+        text << "cut short: " << card.shortfall->presentBytes << " of "
+             << cardformat::kCardImageSize << " bytes, completed with zeros\n";
+    } else {
+        text << "whole\n";
+    }
+    text << "free blocks: " << card.model.freeBlocks << '\n';
+    if (card.model.saves.empty()) {
+        text << "no saves\n";
+    } else {
+        text << "slot  state    blocks  region         product     identifier            title\n";
+    }
+    for (const cardformat::Save& save : card.model.saves) {
+        text << RightAligned(std::to_string(save.slot), 4) << "  " << Padded(StateOf(save), 7)
+             << "  " << RightAligned(std::to_string(save.blocks.size()), 6) << "  "
+             << Padded(std::string(RegionName(save.region)), 13) << "  "
+             << Padded(save.productCode, 10) << "  " << Padded(save.identifier, 20) << "  "
+             << save.title << '\n';
+        if (const std::string comment = card.comment(save.slot); !comment.empty()) {
+            text << "      comment: " << comment << '\n';
+        }
+    }
+    const std::vector<ReportedProblem> problems = ProblemsOf(card);
+    if (problems.empty()) {
+        text << "no problems\n";
+    }
+    for (const ReportedProblem& problem : problems) {
+        text << "problem: ";
+        if (problem.slot) {
+            text << "slot " << *problem.slot << ": ";
+        }
+        text << problem.text << '\n';
+    }
+    return text.str();
+}
+
+nlohmann::json InfoJson(const std::string& fileName, const cardformat::CardFile& card) {
+    nlohmann::json saves = nlohmann::json::array();
+    for (const cardformat::Save& save : card.model.saves) {
+        saves.push_back({
+            {"slot", save.slot},
+            {"state", StateOf(save)},
+            {"blocks", save.blocks.size()},
+            {"size", save.size},
+            {"filename", save.fileName},
+            {"region", RegionName(save.region)},
+            {"product_code", save.productCode},
+            {"identifier", save.identifier},
+            {"title", save.title},
+            {"icon_frames", save.iconFrameCount},
+            {"comment", card.comment(save.slot)},
+        });
+    }
+    nlohmann::json problems = nlohmann::json::array();
+    for (const ReportedProblem& problem : ProblemsOf(card)) {
+        problems.push_back({
+            {"kind", problem.kind},
+            {"slot", problem.slot ? nlohmann::json(*problem.slot) : nlohmann::json(nullptr)},
+            {"text", problem.text},
+        });
+    }
+    return {
+        {"file", fileName},
+        {"container", cardformat::RowOf(card.located.container).name},
+        {"image_offset", card.located.imageOffset},
+        {"image_bytes", card.located.imageBytes},
+        {"free_blocks", card.model.freeBlocks},
+        {"saves", std::move(saves)},
+        {"problems", std::move(problems)},
+    };
+}
+
+std::vector<std::string> CheckLines(const std::string& shownName,
+                                    const cardformat::CardFile& card) {
+    std::vector<std::string> lines;
+    for (const ReportedProblem& problem : ProblemsOf(card)) {
+        std::string line = shownName + ": ";
+        if (problem.slot) {
+            line += "slot " + std::to_string(*problem.slot) + ": ";
+        }
+        lines.push_back(line + problem.text);
+    }
+    return lines;
+}
+
+}  // namespace converter

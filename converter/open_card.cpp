@@ -1,0 +1,20 @@
+#include "converter/open_card.h"
+
+#include "converter/file_access.h"
+#include "converter/output_name.h"
+
+namespace converter {
+
+OpenedCard OpenCardFile(const std::filesystem::path& path, std::vector<std::uint8_t>& buffer) {
+    const ReadResult read = ReadSourceFile(path, buffer);
+    if (read.outcome != ReadOutcome::Read) {
+        return read;
+    }
+    auto card = cardformat::ReadCardFile(buffer, AsciiExtension(path));
+    if (auto* unrecognised = std::get_if<cardformat::Unrecognised>(&card)) {
+        return *unrecognised;
+    }
+    return std::move(std::get<cardformat::CardFile>(card));
+}
+
+}  // namespace converter
