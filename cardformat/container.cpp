@@ -90,6 +90,8 @@ std::variant<LocatedImage, Unrecognised> LocateImage(ByteView file, std::string_
                         sighting.bytes.begin());
         }
     }
+    std::sort(unrecognised.looked.begin(), unrecognised.looked.end(),
+              [](const Sighting& a, const Sighting& b) { return a.offset < b.offset; });
     return unrecognised;
 }
 

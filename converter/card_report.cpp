@@ -19,7 +19,7 @@ std::string Padded(const std::string& text, std::size_t width) {
         static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
             return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
         }));
-    return columns >= width ? text + ' ' : text + std::string(width - columns, ' ');
+    return columns >= width ? text : text + std::string(width - columns, ' ');
 }
 
 std::string RightAligned(const std::string& text, std::size_t width) {
@@ -61,8 +61,10 @@ std::string InfoText(const std::string& shownName, const cardformat::CardFile& c
         text << RightAligned(std::to_string(save.slot), 4) << "  " << Padded(StateOf(save), 7)
              << "  " << RightAligned(std::to_string(save.blocks.size()), 6) << "  "
              << Padded(std::string(RegionName(save.region)), 13) << "  "
-             << Padded(save.productCode, 10) << "  " << Padded(save.identifier, 20) << "  "
-             << save.title << '\n';
+             << Padded(save.productCode, 10) << "  "
+             << Padded(save.region == cardformat::Region::None ? save.fileName : save.identifier,
+                       20)
+             << "  " << save.title << '\n';
         if (const std::string comment = card.comment(save.slot); !comment.empty()) {
             text << "      comment: " << comment << '\n';
         }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace {
@@ -51,6 +52,37 @@ TEST(Describe, SaysWhatBecameOfEachFile) {
     for (const Case& c : cases) {
         EXPECT_EQ(converter::Describe(c.result), c.text);
     }
+}
+
+// Each kind of problem has words of its own: a kind without them would read as another.
+TEST(Describe, GivesEveryKindOfProblemItsOwnNameAndText) {
+    std::set<std::string> names;
+    std::set<std::string> texts;
+    const int last = static_cast<int>(cardformat::ProblemKind::BrokenSectorListed);
+    for (int value = 0; value <= last; ++value) {
+        const auto kind = static_cast<cardformat::ProblemKind>(value);
+        names.insert(std::string(converter::KindName(kind)));
+        texts.insert(converter::Describe(cardformat::Problem{kind, std::nullopt}));
+    }
+    names.insert(std::string(converter::KindName(cardformat::FileProblem::Kind::CutShort)));
+    names.insert(std::string(converter::KindName(cardformat::FileProblem::Kind::Signature)));
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(last + 3));
+    EXPECT_EQ(texts.size(), static_cast<std::size_t>(last + 1));
+}
+
+TEST(Describe, SaysWhatAFileCutShortHasLost) {
+    cardformat::Shortfall shortfall{16384, false, 0};
+    EXPECT_EQ(converter::Describe(shortfall), "");
+    shortfall.slotsCut = (1u << 2) | (1u << 3) | (1u << 9);
+    EXPECT_EQ(converter::Describe(shortfall),
+              "the card image ends after 16384 of its 131072 bytes; the blocks of slots 2, 3 and 9 "
+              "are missing");
+    shortfall.slotsCut = 1u << 15;
+    EXPECT_EQ(converter::Describe(shortfall),
+              "the card image ends after 16384 of its 131072 bytes; the block of slot 15 is "
+              "missing");
+    EXPECT_EQ(converter::Describe(cardformat::Shortfall{1000, true, 0}),
+              "the card image ends after 1000 of its 131072 bytes; its directory is incomplete");
 }
 
 }  // namespace

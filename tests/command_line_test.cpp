@@ -1,0 +1,96 @@
+// cardconv's command line: what each form asks for, and the usage error of each mistake.
+
+#include "converter/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using converter::Command;
+using converter::Invocation;
+using converter::ParseCommandLine;
+using converter::UsageError;
+using Args = std::vector<std::string>;
+
+struct ErrorCase {
+    Args args;
+    std::string says;  // a part of the error's text
+};
+
+TEST(ParseCommandLine, NamesWhatIsWrongAndTheChoices) {
+    const ErrorCase cases[] = {
+        {{}, "no command given (choose from convert, batch, info, check, help)"},
+        {{"frobnicate"}, "unknown command 'frobnicate' (choose from convert,"},
+        {{"convert", "a.gme"},
+         "convert needs --to FMT (choose from bleem, mcd, raw, vgs, mem, dexdrive, gme, mcr, srm, "
+         "vmp, psp)"},
+        {{"convert", "--to", "floppy", "a.gme"}, "unknown format 'floppy' (choose from bleem,"},
+        {{"convert", "--to=floppy", "a.gme"}, "unknown format 'floppy'"},
+        {{"convert", "--to"}, "option '--to' needs a format"},
+        {{"convert", "--to", "mcd", "--to", "gme", "a"}, "option '--to' given twice"},
+        {{"convert", "--from", "gme", "--to", "dexdrive", "a"},
+         "source and target format are the same"},
+        {{"convert", "--to", "mcd"}, "convert needs at least one SOURCE"},
+        {{"convert", "--to", "mcd", "-o", "x.mcd", "a.gme", "b.gme"},
+         "-o names the output of one SOURCE, and 2 were given"},
+        {{"convert", "--to", "mcd", "-o"}, "option '-o' needs an OUTPUT path"},
+        {{"convert", "--to", "mcd", "--json", "a"},
+         "unknown option '--json' for convert (its "
+         "options: --from, --to, -o/--output)"},
+        {{"batch", "--to", "mcd", "-o", "x", "dir/"}, "unknown option '-o' for batch"},
+        {{"batch", "--to", "mcd"}, "batch takes one PATH"},
+        {{"batch", "--to", "mcd", "a/", "b/"}, "batch takes one PATH"},
+        {{"info"}, "info needs at least one FILE"},
+        {{"check", "--to", "mcd", "a"}, "unknown option '--to' for check (its options: none)"},
+        {{"info", "--verbose", "a"}, "unknown option '--verbose' for info (its options: --json)"},
+    };
+    for (const ErrorCase& c : cases) {
+        const auto parsed = ParseCommandLine(c.args);
+        std::string joined;
+        for (const auto& arg : c.args) {
+            joined += arg + " ";
+        }
+        ASSERT_TRUE(std::holds_alternative<UsageError>(parsed)) << joined;
+        EXPECT_NE(std::get<UsageError>(parsed).text.find(c.says), std::string::npos)
+            << joined << "\n  said: " << std::get<UsageError>(parsed).text;
+    }
+}
+
+Invocation Parsed(const Args& args) {
+    const auto parsed = ParseCommandLine(args);
+    EXPECT_TRUE(std::holds_alternative<Invocation>(parsed)) << std::get<UsageError>(parsed).text;
+    return std::holds_alternative<Invocation>(parsed) ? std::get<Invocation>(parsed) : Invocation{};
+}
+
+TEST(ParseCommandLine, TakesOptionsInEveryFormAndAnywhere) {
+    // A shell glob: every name is a source, none an output.
+    const Invocation glob = Parsed({"convert", "--from", "gme", "--to", "mcd", "a.gme", "b.gme"});
+    EXPECT_EQ(glob.command, Command::Convert);
+    EXPECT_EQ(glob.operands, (Args{"a.gme", "b.gme"}));
+    EXPECT_FALSE(glob.output);
+    EXPECT_EQ(glob.from->bareExtension(), "gme");
+    EXPECT_EQ(glob.to->bareExtension(), "mcd");
+
+    for (const Args& args : {Args{"convert", "--to=psp", "--output=out.vmp", "card.mcr"},
+                             Args{"convert", "card.mcr", "-o", "out.vmp", "--to", "vmp"},
+                             Args{"convert", "-oout.vmp", "--to", "vmp", "--", "card.mcr"}}) {
+        const Invocation one = Parsed(args);
+        EXPECT_EQ(one.to->bareExtension(), "vmp");
+        EXPECT_EQ(one.from, nullptr);
+        EXPECT_EQ(one.output, "out.vmp");
+        EXPECT_EQ(one.operands, Args{"card.mcr"});
+    }
+    // After "--", a name that looks like an option is a file.
+    EXPECT_EQ(Parsed({"check", "--", "--json", "-"}).operands, (Args{"--json", "-"}));
+    EXPECT_TRUE(Parsed({"info", "a.gme", "--json"}).json);
+    EXPECT_EQ(Parsed({"convert", "--to", "raw", "a"}).to->bareExtension(), "mcd");
+    EXPECT_EQ(Parsed({"help"}).command, Command::Help);
+    EXPECT_EQ(Parsed({"--help"}).command, Command::Help);
+    EXPECT_EQ(Parsed({"batch", "--help"}).command, Command::Help);
+    EXPECT_EQ(Parsed({"--version"}).command, Command::Version);
+}
+
+}  // namespace
