@@ -11,7 +11,8 @@ e2e_begin installed
 deb=$(ls "$E2E_WORK"/package/*.deb)
 dpkg-deb --info "$deb" >"$E2E_ARTIFACTS/info.txt"
 depends=$(dpkg-deb --field "$deb" Depends)
-for library in libqt6widgets6 libqt6gui6 libqt6core6 libc6 qt6-qpa-plugins; do
+# libssl3: cardconv signs and checks .vmp files with its libcrypto.
+for library in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libssl3 qt6-qpa-plugins; do
     grep -q "$library" <<<"$depends" || e2e_fail "the package does not depend on $library: $depends"
 done
 
@@ -25,7 +26,8 @@ for file in share/applications/org.example.brannoc.quillane.desktop \
     share/metainfo/org.example.brannoc.quillane.metainfo.xml \
     share/icons/hicolor/48x48/apps/org.example.brannoc.player.png \
     share/icons/hicolor/256x256/apps/org.example.brannoc.dexdrive.png \
-    share/man/man1/cardconv.1.gz share/man/man1/quillane.1.gz; do
+    share/man/man1/cardconv.1.gz share/man/man1/quillane.1.gz \
+    share/bash-completion/completions/cardconv; do
     [ -f "$root/usr/$file" ] || e2e_fail "no installed $file"
 done
 "$bin/cardconv" --version >/dev/null || e2e_fail "the installed cardconv does not run"

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# cardconv's bash completion as bash-completion runs it: commands, options, the formats that the
+# cardconv under test names in its help, and file names.
+# Usage: completion_test.sh COMPLETION_SCRIPT CARDCONV
+set -euo pipefail
+script=$1
+cardconv=$2
+source /usr/share/bash-completion/bash_completion
+source "$script"
+
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+touch "$dir/save.gme" "$dir/save.vmp"
+mkdir "$dir/cards"
+
+# completions WORD...: what completing the last word offers, sorted, on one line.
+completions() {
+    COMP_WORDS=("$cardconv" "$@")
+    COMP_CWORD=$#
+    COMP_LINE="${COMP_WORDS[*]}"
+    COMP_POINT=${#COMP_LINE}
+    COMPREPLY=()
+    _cardconv
+    printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd' '
+}
+
+failed=0
+expect() {
+    local got
+    got=$(completions "${@:2}")
+    if [ "$got" != "$1" ]; then
+        echo "completing [${*:2}]: expected [$1], got [$got]" >&2
+        failed=1
+    fi
+}
+
+expect "check convert" c
+expect "vgs vmp" convert --to v
+expect "dexdrive" convert --from=d
+expect "mcd mcr mem" batch --from bleem --to m
+expect "--json" info --j
+expect "-- --from --help --output --to" convert --from mcd --
+expect "$dir/save.gme $dir/save.vmp" convert --to mcd "$dir/sa"
+expect "$dir/cards" batch --to mcd "$dir/c"
+exit $failed
