@@ -1,9 +1,10 @@
 // The least that any correct converter must do for a folder of cards, as a yardstick: for every
 // file whose name ends in the source ending, open it, read it whole, close it; create a
 // temporary file, write header and image in one write, close it, rename it over the output.
-// No checks beyond that, no output name rules beyond replacing the ending.
+// No checks beyond that, no output name rules beyond replacing the ending. A .vmp must carry its
+// signature for a PSP or Vita to take it: with "vmp", the header is the signed one.
 //
-// Usage: floor FOLDER SOURCE_ENDING TARGET_EXTENSION HEADER_BYTES SKIP_BYTES
+// Usage: floor FOLDER SOURCE_ENDING TARGET_EXTENSION HEADER_BYTES SKIP_BYTES [vmp]
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,11 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "cardformat/vmp.h"
+
 int main(int argc, char** argv) {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: floor FOLDER SOURCE_ENDING TARGET_EXTENSION HEADER SKIP\n");
+    if (argc != 6 && !(argc == 7 && std::strcmp(argv[6], "vmp") == 0)) {
+        std::fprintf(stderr,
+                     "usage: floor FOLDER SOURCE_ENDING TARGET_EXTENSION HEADER SKIP [vmp]\n");
         return 2;
     }
+    const bool signVmp = argc == 7;
     const std::string folder = std::string(argv[1]) + "/";
     const std::string ending = argv[2];
     const std::string extension = argv[3];
@@ -56,6 +61,17 @@ int main(int argc, char** argv) {
         }
         std::memmove(buffer.data() + header, buffer.data() + header + skip, got - skip);
         std::memset(buffer.data(), 0, header);
+        if (signVmp) {
+            if (got - skip != cardformat::kCardImageSize || header != cardformat::kVmpHeaderSize) {
+                continue;
+            }
+            const auto vmpHeader = cardformat::BuildVmpHeader(
+                cardformat::CardImageView(buffer.data() + header, cardformat::kCardImageSize));
+            if (!vmpHeader) {
+                continue;
+            }
+            std::memcpy(buffer.data(), vmpHeader->data(), header);
+        }
 
         const std::string stem(entry->d_name, length - ending.size() + 1);
         const std::string target = folder + stem + extension;
