@@ -30,21 +30,14 @@ std::variant<CardFile, Unrecognised> ReadCardFile(ByteView file, std::string_vie
     }
     switch (card.located.container) {
         case Container::DexDrive: {
-            const ByteView comments =
-                file.subspan(kDexCommentsOffset, kDexCommentCount * kDexCommentSize);
+            const ByteView comments = DexCommentsOf(file);
             card.dexComments.assign(comments.begin(), comments.end());
             break;
         }
         case Container::Vmp: {
-            const auto vmp = RecogniseVmp(file);
-            if (const auto* recognised = std::get_if<VmpFile>(&vmp)) {
-                card.signature = VerifyVmpSignature(*recognised);
-                card.vmpSeed = recognised->seed();
-            } else {
-                // A header but not the size of a whole file: no signature can match it.
-                card.signature = VmpSignatureStatus::Wrong;
-                std::copy_n(file.begin() + kVmpSeedOffset, kVmpSeedSize, card.vmpSeed.begin());
-            }
+            const VmpSource vmp = ReadVmpSource(file);
+            card.signature = vmp.signature;
+            card.vmpSeed = vmp.seed;
             break;
         }
         case Container::Raw:

@@ -95,6 +95,22 @@ std::variant<LocatedImage, Unrecognised> LocateImage(ByteView file, std::string_
     return unrecognised;
 }
 
+VmpSource ReadVmpSource(ByteView file) {
+    VmpSource source{VmpSignatureStatus::Wrong};
+    const auto vmp = RecogniseVmp(file);
+    if (const auto* recognised = std::get_if<VmpFile>(&vmp)) {
+        source.signature = VerifyVmpSignature(*recognised);
+        source.seed = recognised->seed();
+    } else if (file.size() >= kVmpSeedOffset + kVmpSeedSize) {
+        std::copy_n(file.begin() + kVmpSeedOffset, kVmpSeedSize, source.seed.begin());
+    }
+    return source;
+}
+
+ByteView DexCommentsOf(ByteView file) {
+    return file.subspan(kDexCommentsOffset, kDexCommentCount * kDexCommentSize);
+}
+
 bool BuildContainerHeader(Container container, CardImageView image, const WrapOptions& options,
                           std::vector<std::uint8_t>& header) {
     switch (container) {

@@ -79,6 +79,18 @@ struct Unrecognised {
     friend bool operator==(const Unrecognised&, const Unrecognised&) = default;
 };
 
+// What a file found to be a .vmp carries beside its image: whether its signature matches its
+// bytes, and the seed to sign the card with again. A file whose size is not a whole .vmp's can
+// match no signature.
+struct VmpSource {
+    VmpSignatureStatus signature;
+    VmpSeed seed{};
+};
+VmpSource ReadVmpSource(ByteView file);
+
+// The comment bytes of a file found to be a DexDrive file: kDexCommentCount * kDexCommentSize.
+ByteView DexCommentsOf(ByteView file);
+
 // `extension` is the file's own, in any case (".MCR"); it only breaks a tie.
 std::variant<LocatedImage, Unrecognised> LocateImage(ByteView file, std::string_view extension);
 
