@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "selector/selector_layout.h"
 #include "selector/selector_window.h"
 #include "selector/single_instance.h"
 #include "ui/placement.h"
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
         return 0;  // another selector runs: end at once, silently
     }
     selector::formFrontEnd window(QCoreApplication::applicationDirPath());
-    window.ShapeToFormPicture(0xFFFFFFu);  // white is cut away
+    window.ShapeToFormPicture(selector::kTransparentColour);
     ui::ShowCentred(window);
     return app.exec();
 }

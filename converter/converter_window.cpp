@@ -23,23 +23,6 @@ namespace converter {
 
 namespace {
 
-// Controls whose place is the same in every program, in twips.
-constexpr TwipsRect kBtnSource{3735, 315, 270, 315};
-constexpr int kLabel1Top = 90;
-constexpr int kLabel1Height = 240;
-constexpr int kTxtSourceTop = 330;
-constexpr int kTxtSourceHeight = 300;
-constexpr int kLabel3Left = 60;
-constexpr int kLabel3Top = 780;
-constexpr int kLabel3Width = 2355;
-constexpr TwipsRect kBtnStart{2700, 765, 1335, 930};
-constexpr int kLabel2Left = 45;
-constexpr int kLabel2Width = 1680;
-constexpr int kLabel2Height = 195;
-
-constexpr char kBrowseTitle[] = "Select a memory card";
-constexpr char kBrowseFolder[] = "c:\\";
-
 QRect Pixels(const TwipsRect& r) {
     return {TwipsToPixels(r.left), TwipsToPixels(r.top), TwipsToPixels(r.width),
             TwipsToPixels(r.height)};
@@ -59,11 +42,11 @@ ConverterWindow::ConverterWindow(const ConverterProfile& profile, DialogService&
       m_dialogs(dialogs),
       m_label1(new QLabel(this)),
       m_txtSource(new QLineEdit(this)),
-      m_btnSource(new QPushButton(QStringLiteral("..."), this)),
+      m_btnSource(new QPushButton(QString::fromLatin1(kBrowseCaption), this)),
       m_image1(new QLabel(this)),
       m_label3(new StatusLine(this)),
       m_btnStart(new QPushButton(this)),
-      m_label2(new QLabel(QStringLiteral("Created By Brannoc"), this)) {
+      m_label2(new QLabel(QString::fromLatin1(kCreditText), this)) {
     setObjectName(Text(profile.windowName));
     setWindowTitle(Text(profile.caption));
     setWindowIcon(ui::WindowIconPicture(profile.icon));
@@ -101,7 +84,7 @@ ConverterWindow::ConverterWindow(const ConverterProfile& profile, DialogService&
     // The Convert button shows the target format's picture above its caption.
     m_btnStart->setObjectName(QStringLiteral("btnStart"));
     m_btnStart->setGeometry(Pixels(kBtnStart));
-    m_btnStart->setAccessibleName(QStringLiteral("Convert"));
+    m_btnStart->setAccessibleName(QString::fromLatin1(kStartCaption));
     m_btnStart->setDefault(true);
     auto* startLayout = new QVBoxLayout(m_btnStart);
     startLayout->setContentsMargins(4, 4, 4, 4);
@@ -110,7 +93,7 @@ ConverterWindow::ConverterWindow(const ConverterProfile& profile, DialogService&
     targetPicture->setObjectName(QStringLiteral("btnStartPicture"));
     targetPicture->setPixmap(ui::FormatPicture(profile.target, devicePixelRatio()));
     targetPicture->setAlignment(Qt::AlignCenter);
-    auto* startCaption = new QLabel(QStringLiteral("Convert"), m_btnStart);
+    auto* startCaption = new QLabel(QString::fromLatin1(kStartCaption), m_btnStart);
     startCaption->setObjectName(QStringLiteral("btnStartCaption"));
     startCaption->setAlignment(Qt::AlignCenter);
     for (QLabel* part : {targetPicture, startCaption}) {
@@ -120,12 +103,12 @@ ConverterWindow::ConverterWindow(const ConverterProfile& profile, DialogService&
 
     m_label2->setObjectName(QStringLiteral("Label2"));
     m_label2->setGeometry(Pixels({kLabel2Left, profile.label2Top, kLabel2Width, kLabel2Height}));
-    QFont creditFont = ui::ArialFont(6.75);
+    QFont creditFont = ui::ArialFont(kCreditPointSize);
     creditFont.setUnderline(true);
     creditFont.setWeight(QFont::Normal);
     m_label2->setFont(creditFont);
     QPalette creditPalette = m_label2->palette();
-    creditPalette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    creditPalette.setColor(QPalette::WindowText, QColor::fromRgb(kCreditColour));
     m_label2->setPalette(creditPalette);
     m_label2->setToolTip(QString::fromLatin1(kMakerPage));
     m_label2->setCursor(Qt::PointingHandCursor);

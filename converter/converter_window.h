@@ -8,6 +8,7 @@
 #include "converter/dialogs.h"
 #include "converter/profiles.h"
 #include "converter/single_file.h"
+#include "converter/window_layout.h"
 
 class QLabel;
 class QLineEdit;
@@ -16,9 +17,6 @@ class QPushButton;
 namespace converter {
 
 class StatusLine;
-
-// The maker's web page, opened by the credit line and shown as its tool tip.
-inline constexpr char kMakerPage[] = "https://brannoc.example.org/";
 
 class ConverterWindow final : public QDialog, public SingleFileView {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "selector/selector_layout.h"
 #include "selector/window_shape.h"
 #include "ui/fonts.h"
 #include "ui/message_box.h"
@@ -20,31 +21,11 @@ namespace selector {
 
 namespace {
 
-constexpr QSize kClientSize{312, 238};  // 4680 by 3570 twips
+constexpr QSize kClientSize{kClientWidth, kClientHeight};
 
-struct ToggleLook {
-    const char* caption;
-    QRect geometry;
-    QColor text;
-    QColor background;
-    qreal pointSize;
-    bool bold;
-};
-
-// By CardFormat value: bleem! at the top centre, VGS bottom left, DexDrive bottom right.
-const std::array<ToggleLook, kToggleCount> kToggles{{
-    {"bleem!", {112, 1, 87, 78}, QColor(255, 0, 0), QColor(255, 255, 0), 12.0, true},
-    {"Virtual Game Station",
-     {2, 160, 87, 78},
-     QColor(0, 0, 192),
-     QColor(207, 207, 255),
-     8.25,
-     false},
-    {"DexDrive", {225, 160, 87, 78}, QColor(255, 255, 0), QColor(0, 0, 0), 9.75, true},
-}};
-
-constexpr QRect kStatusGeometry{117, 123, 75, 17};
-constexpr QRect kExitGeometry{131, 166, 46, 19};
+QRect Rect(const PixelRect& r) {
+    return {r.left, r.top, r.width, r.height};
+}
 
 QFont ArialFont(qreal pointSize, bool bold) {
     QFont font = ui::ArialFont(pointSize);
@@ -64,13 +45,14 @@ QPushButton* MakeToggle(QWidget* parent, int index) {
     button->setCheckable(true);
     button->setAutoDefault(false);
     button->setFocusPolicy(Qt::StrongFocus);
-    button->setGeometry(look.geometry);
+    const QColor text = QColor::fromRgb(look.text);
+    const QColor background = QColor::fromRgb(look.background);
+    button->setGeometry(Rect(look.geometry));
     button->setAccessibleName(QString::fromLatin1(look.caption));
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { %1 border: 2px outset %2; }"
-                       "QPushButton:checked { border: 2px inset %2; }"
-                       "QPushButton:focus { outline: none; }")
-            .arg(ColourSheet(look.text, look.background), look.background.darker(160).name()));
+    button->setStyleSheet(QStringLiteral("QPushButton { %1 border: 2px outset %2; }"
+                                         "QPushButton:checked { border: 2px inset %2; }"
+                                         "QPushButton:focus { outline: none; }")
+                              .arg(ColourSheet(text, background), background.darker(160).name()));
 
     auto* layout = new QVBoxLayout(button);
     layout->setContentsMargins(2, 3, 2, 2);
@@ -84,7 +66,7 @@ QPushButton* MakeToggle(QWidget* parent, int index) {
     caption->setWordWrap(true);
     caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     caption->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent; border: none;").arg(look.text.name()));
+        QStringLiteral("color: %1; background: transparent; border: none;").arg(text.name()));
     for (QLabel* part : {picture, caption}) {
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
         layout->addWidget(part);
@@ -101,7 +83,7 @@ formFrontEnd::formFrontEnd(const QString& programFolder, QWidget* parent)
       m_selector(*this),
       m_lblStatus(
           new QLabel(QString::fromLatin1(kAwaitingSource.data(), kAwaitingSource.size()), this)),
-      m_command1(new QPushButton(QStringLiteral("E&xit"), this)) {
+      m_command1(new QPushButton(QString::fromLatin1(kExitCaption), this)) {
     setObjectName(QStringLiteral("formFrontEnd"));
     setWindowTitle(QString::fromLatin1(kCaption.data(), kCaption.size()));
     setWindowIcon(ui::WindowIconPicture(converter::WindowIcon::Player));
@@ -118,20 +100,22 @@ formFrontEnd::formFrontEnd(const QString& programFolder, QWidget* parent)
     }
 
     m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    m_lblStatus->setGeometry(kStatusGeometry);
+    m_lblStatus->setGeometry(Rect(kStatusGeometry));
     m_lblStatus->setAlignment(Qt::AlignCenter);
-    m_lblStatus->setFont(ArialFont(12.0, true));
-    m_lblStatus->setStyleSheet(ColourSheet(QColor(0, 0, 128), Qt::white));
+    m_lblStatus->setFont(ArialFont(kStatusPointSize, true));
+    m_lblStatus->setStyleSheet(
+        ColourSheet(QColor::fromRgb(kStatusText), QColor::fromRgb(kStatusBackground)));
     m_lblStatus->setAutoFillBackground(true);
     // A press on the label is the label's: it does not move the window.
     m_lblStatus->setAttribute(Qt::WA_NoMousePropagation);
 
     m_command1->setObjectName(QStringLiteral("Command1"));
-    m_command1->setGeometry(kExitGeometry);
+    m_command1->setGeometry(Rect(kExitGeometry));
     m_command1->setAutoDefault(false);
     m_command1->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: #00ff00; border: 2px outset #00a000; }"
-                       "QPushButton:pressed { border-style: inset; }"));
+        QStringLiteral("QPushButton { background-color: %1; border: 2px outset #00a000; }"
+                       "QPushButton:pressed { border-style: inset; }")
+            .arg(QColor::fromRgb(kExitBackground).name()));
     connect(m_command1, &QPushButton::clicked, this, &formFrontEnd::Command1_Click);
     // Exit is the cancel button: Esc presses it too.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
