@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -113,13 +114,15 @@ TEST(ToolSelector, PressingTheSourceAgainReleasesIt) {
 TEST(ToolSelector, MissingOrEmptyProgramGivesTheNotFoundMessage) {
     TempDir dir;
     testsupport::WriteFile(dir / ("dunsore" + std::string(selector::kProgramSuffix)), {});
-    for (const std::string& folder : {dir.path().string(), dir.path().string() + "/"}) {
+    // The platform's own separator: "\\" on Windows.
+    const std::string separator(1, static_cast<char>(std::filesystem::path::preferred_separator));
+    for (const std::string& folder : {dir.path().string(), dir.path().string() + separator}) {
         Harness h(folder);
         h.view.press(0);
         h.view.press(2);  // dunsore: 0 bytes
         h.view.press(0);
         h.view.press(1);  // morcade: missing
-        const std::string prefix = "Quillane|File '" + dir.path().string() + "/";
+        const std::string prefix = "Quillane|File '" + dir.path().string() + separator;
         const std::string suffix = std::string(selector::kProgramSuffix) + "' was not found.";
         ASSERT_EQ(h.view.messages.size(), 2u) << folder;
         // While the message is shown both toggles stay down and the label reads TARGET.
@@ -136,6 +139,12 @@ TEST(ToolSelector, ProgramPathHasOneSeparatorAlsoAtTheRoot) {
     EXPECT_EQ(selector::ProgramPath("/", "morcade"), "/morcade");
     EXPECT_EQ(selector::ProgramPath("/opt/cards", "morcade"), "/opt/cards/morcade");
     EXPECT_EQ(selector::ProgramPath("/opt/cards/", "morcade"), "/opt/cards/morcade");
+}
+#else
+TEST(ToolSelector, ProgramPathHasOneSeparatorAlsoAtTheRoot) {
+    EXPECT_EQ(selector::ProgramPath("C:\\", "morcade.exe"), "C:\\morcade.exe");
+    EXPECT_EQ(selector::ProgramPath("C:\\cards", "morcade.exe"), "C:\\cards\\morcade.exe");
+    EXPECT_EQ(selector::ProgramPath("C:\\cards\\", "morcade.exe"), "C:\\cards\\morcade.exe");
 }
 #endif
 
