@@ -1,3 +1,4 @@
+// window_list --code-page: the system's ANSI code page, as a number.
 // window_list PROGRAM.exe: what a person sees of a program's windows, for the end-to-end
 // scenarios. One line per visible top-level window of every process whose file is PROGRAM.exe,
 // then one per control in it, tab-separated, in UTF-8:
@@ -106,8 +107,12 @@ BOOL CALLBACK PrintControl(HWND control, LPARAM) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 2) {
-        Print(L"usage: window_list PROGRAM.exe");
+        Print(L"usage: window_list PROGRAM.exe | --code-page");
         return 2;
+    }
+    if (std::wstring(argv[1]) == L"--code-page") {
+        Print(std::to_wstring(GetACP()));
+        return 0;
     }
     Search search{argv[1], {}};
     EnumWindows(TakeWindow, reinterpret_cast<LPARAM>(&search));
