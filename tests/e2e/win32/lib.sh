@@ -23,7 +23,10 @@ w32_begin() {
 
 w32_end() {
     local status=$?
+    # Every program of the prefix ends, and the server with them, before the folder goes.
     wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    rm -rf "$WINEPREFIX" 2>/dev/null || rm -rf "$WINEPREFIX" 2>/dev/null || true
     (exit $status)
     e2e_end
 }
