@@ -10,10 +10,11 @@ MEMCARD_TEST_PACKAGES=(libgtest-dev clang-format
     desktop-file-utils appstream dpkg-dev man-db bash-completion
     clang libclang-rt-14-dev)
 
-# What ./test windows needs: the cross compiler, wine to run its programs, and GoogleTest's sources
-# to build with that compiler.
+# What ./test windows needs: the cross compiler, wine to run its programs, GoogleTest's sources
+# to build with that compiler, nlohmann-json (header-only, used as it is), and for the windows'
+# scenarios a private X server, xdotool, the clipboard and ImageMagick; unzip to check the package.
 MEMCARD_WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest
-    nlohmann-json3-dev)
+    nlohmann-json3-dev xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick unzip)
 
 memcard_install_packages() {
     local missing=() package
