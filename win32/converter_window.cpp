@@ -34,10 +34,6 @@ constexpr wchar_t kDialogFace[] = L"MS Shell Dlg 2";
 constexpr double kDialogPoints = 8.0;
 constexpr wchar_t kCreditFace[] = L"Arial";
 
-std::wstring Text(std::string_view utf8) {
-    return Wide(utf8);
-}
-
 RECT PixelBox(const TwipsRect& r, UINT dpi) {
     const int left = TwipsToPixels(r.left, dpi);
     const int top = TwipsToPixels(r.top, dpi);
@@ -75,7 +71,7 @@ ConverterWindow::~ConverterWindow() {
 
 bool ConverterWindow::open() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    const std::wstring className = Text(m_profile.windowName);
+    const std::wstring className = Wide(m_profile.windowName);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = windowProc;
@@ -85,7 +81,7 @@ bool ConverterWindow::open() {
     windowClass.lpszClassName = className.c_str();
     RegisterClassExW(&windowClass);
 
-    m_hwnd = CreateWindowExW(kWindowExStyle, className.c_str(), Text(m_profile.caption).c_str(),
+    m_hwnd = CreateWindowExW(kWindowExStyle, className.c_str(), Wide(m_profile.caption).c_str(),
                              kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, nullptr,
                              instance, this);
     if (m_hwnd == nullptr) {
@@ -107,20 +103,20 @@ void ConverterWindow::createControls() {
                                0, m_hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                instance, nullptr);
     };
-    m_label1 = make(0, L"STATIC", Text(m_profile.label1), SS_LEFT, kIdLabel1);
+    m_label1 = make(0, L"STATIC", Wide(m_profile.label1), SS_LEFT, kIdLabel1);
     m_txtSource = make(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, kIdTxtSource);
-    m_btnSource = make(0, L"BUTTON", Text(converter::kBrowseCaption), WS_TABSTOP | BS_PUSHBUTTON,
+    m_btnSource = make(0, L"BUTTON", Wide(converter::kBrowseCaption), WS_TABSTOP | BS_PUSHBUTTON,
                        kIdBtnSource);
     m_image1 = make(0, L"STATIC", L"", SS_OWNERDRAW, kIdImage1);
-    m_label3 = make(0, L"STATIC", Text(m_profile.description), SS_LEFT, kIdLabel3);
+    m_label3 = make(0, L"STATIC", Wide(m_profile.description), SS_LEFT, kIdLabel3);
     m_btnStart =
-        make(0, L"BUTTON", Text(converter::kStartCaption), WS_TABSTOP | BS_OWNERDRAW, kIdBtnStart);
-    m_label2 = make(0, L"STATIC", Text(converter::kCreditText), SS_LEFT | SS_NOTIFY, kIdLabel2);
+        make(0, L"BUTTON", Wide(converter::kStartCaption), WS_TABSTOP | BS_OWNERDRAW, kIdBtnStart);
+    m_label2 = make(0, L"STATIC", Wide(converter::kCreditText), SS_LEFT | SS_NOTIFY, kIdLabel2);
 
     // The credit line's tool tip shows the page it opens.
     m_toolTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                 0, 0, 0, 0, m_hwnd, nullptr, instance, nullptr);
-    std::wstring page = Text(converter::kMakerPage);
+    std::wstring page = Wide(converter::kMakerPage);
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof(tool);
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -190,8 +186,8 @@ std::string ConverterWindow::sourceText() const {
 
 void ConverterWindow::btnSource_Click() {
     const std::wstring chosen =
-        OpenDialog(m_hwnd, Text(m_profile.filter), Text(converter::kBrowseTitle),
-                   Text(converter::kBrowseFolder));
+        OpenDialog(m_hwnd, Wide(m_profile.filter), Wide(converter::kBrowseTitle),
+                   Wide(converter::kBrowseFolder));
     SetWindowTextW(m_txtSource, chosen.c_str());  // a cancel empties the box
 }
 
@@ -233,7 +229,7 @@ void ConverterWindow::btnStart_Click() {
 
 void ConverterWindow::Label2_Click() {
     // Nothing is shown when no browser can open the page.
-    ShellExecuteW(nullptr, nullptr, Text(converter::kMakerPage).c_str(), nullptr, L"C:\\",
+    ShellExecuteW(nullptr, nullptr, Wide(converter::kMakerPage).c_str(), nullptr, L"C:\\",
                   SW_SHOWNORMAL);
 }
 
@@ -283,7 +279,7 @@ void ConverterWindow::drawStartButton(const DRAWITEMSTRUCT& item) const {
     RECT caption{box.left, top + height + gap, box.right, top + total};
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
-    DrawTextW(item.hDC, Text(converter::kStartCaption).c_str(), -1, &caption,
+    DrawTextW(item.hDC, Wide(converter::kStartCaption).c_str(), -1, &caption,
               DT_CENTER | DT_SINGLELINE | DT_TOP);
     SelectObject(item.hDC, oldFont);
     if ((item.itemState & ODS_FOCUS) != 0 && (item.itemState & ODS_NOFOCUSRECT) == 0) {

@@ -28,7 +28,7 @@ HICON LoadWindowIcon(converter::WindowIcon icon, int size);
 
 // Twips to pixels at `dpi` dots per inch: 15 twips a pixel at 96.
 int TwipsToPixels(int twips, UINT dpi);
-// Arial (or the dialog font) of `points` at `dpi`.
+// A font of `face` at `points` points, for a screen of `dpi` dots per inch.
 HFONT MakeFont(const wchar_t* face, double points, UINT dpi, bool bold = false,
                bool underline = false);
 // Moves a top-level window so that it is centred on the work area of its screen.

@@ -27,10 +27,6 @@ constexpr wchar_t kInstanceMutex[] = L"Local\\Brannoc.MemoryCards.quillane";
 
 constexpr DWORD kWindowStyle = WS_POPUP | WS_CLIPCHILDREN;
 
-std::wstring Text(std::string_view utf8) {
-    return Wide(utf8);
-}
-
 HMENU Id(int id) {
     return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
 }
@@ -77,7 +73,7 @@ bool formFrontEnd::open() {
     RegisterClassExW(&windowClass);
 
     m_hwnd = CreateWindowExW(WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, kClassName,
-                             Text(selector::kCaption).c_str(), kWindowStyle, 0, 0,
+                             Wide(selector::kCaption).c_str(), kWindowStyle, 0, 0,
                              selector::kClientWidth, selector::kClientHeight, nullptr, nullptr,
                              instance, this);
     if (m_hwnd == nullptr) {
@@ -96,15 +92,15 @@ void formFrontEnd::createControls() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     for (int index = 0; index < kToggleCount; ++index) {
         m_chkButton[index] =
-            CreateWindowExW(0, L"BUTTON", Text(selector::kToggles[index].caption).c_str(),
+            CreateWindowExW(0, L"BUTTON", Wide(selector::kToggles[index].caption).c_str(),
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, 0, 0, 0, m_hwnd,
                             Id(kIdToggle + index), instance, nullptr);
     }
     // SS_NOTIFY: a press on the label is the label's and does not move the window.
-    m_lblStatus = CreateWindowExW(0, L"STATIC", Text(selector::kAwaitingSource).c_str(),
+    m_lblStatus = CreateWindowExW(0, L"STATIC", Wide(selector::kAwaitingSource).c_str(),
                                   WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOTIFY, 0, 0, 0, 0, m_hwnd,
                                   Id(kIdStatus), instance, nullptr);
-    m_command1 = CreateWindowExW(0, L"BUTTON", Text(selector::kExitCaption).c_str(),
+    m_command1 = CreateWindowExW(0, L"BUTTON", Wide(selector::kExitCaption).c_str(),
                                  WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, 0, 0, 0, 0,
                                  m_hwnd, Id(kIdExit), instance, nullptr);
     const HICON big = LoadWindowIcon(converter::WindowIcon::Player, GetSystemMetrics(SM_CXICON));
@@ -251,7 +247,7 @@ void formFrontEnd::drawToggle(int index, const DRAWITEMSTRUCT& item) const {
     HGDIOBJ oldFont = SelectObject(item.hDC, m_toggleFonts[index]);
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, Colour(look.text));
-    DrawTextW(item.hDC, Text(look.caption).c_str(), -1, &caption,
+    DrawTextW(item.hDC, Wide(look.caption).c_str(), -1, &caption,
               DT_CENTER | DT_TOP | DT_WORDBREAK | DT_NOPREFIX);
     SelectObject(item.hDC, oldFont);
 }
@@ -268,7 +264,7 @@ void formFrontEnd::drawExit(const DRAWITEMSTRUCT& item) const {
     SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
     // The ampersand underlines the access key; hidden until Alt is used, as the system does.
     const UINT prefix = (item.itemState & ODS_NOACCEL) != 0 ? DT_HIDEPREFIX : 0;
-    DrawTextW(item.hDC, Text(selector::kExitCaption).c_str(), -1, &box,
+    DrawTextW(item.hDC, Wide(selector::kExitCaption).c_str(), -1, &box,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | prefix);
     SelectObject(item.hDC, oldFont);
     if ((item.itemState & ODS_FOCUS) != 0) {
