@@ -80,6 +80,7 @@ formFrontEnd::formFrontEnd(const QString& programFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       m_programFolder(programFolder),
       m_picture(ui::BuiltInPicture(QStringLiteral(":/selector_background.png"))),
+      m_shownPicture(m_picture),
       m_selector(*this),
       m_lblStatus(
           new QLabel(QString::fromLatin1(kAwaitingSource.data(), kAwaitingSource.size()), this)),
@@ -91,7 +92,8 @@ formFrontEnd::formFrontEnd(const QString& programFolder, QWidget* parent)
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
-    setAutoFillBackground(true);
+    // The window paints all of its background itself, leaving the cut-out parts transparent.
+    setAttribute(Qt::WA_TranslucentBackground);
 
     for (int index = 0; index < kToggleCount; ++index) {
         m_chkButton[index] = MakeToggle(this, index);
@@ -155,9 +157,12 @@ void formFrontEnd::startProgram(const std::string& path, const std::string& work
 void formFrontEnd::ShapeToFormPicture(QRgb TransparentColor) {
     if (const auto region = RegionFromPicture(m_picture, TransparentColor)) {
         setMask(*region);
+        m_shownPicture = PictureWithoutColour(m_picture, TransparentColor);
     } else {
         clearMask();
+        m_shownPicture = m_picture;
     }
+    update();
 }
 
 void formFrontEnd::MoveForm() {
@@ -175,7 +180,11 @@ void formFrontEnd::Command1_Click() {
 
 void formFrontEnd::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), m_picture);
+    if (m_shownPicture.isNull()) {
+        painter.fillRect(rect(), palette().window());
+        return;
+    }
+    painter.drawImage(QPoint(0, 0), m_shownPicture);
 }
 
 void formFrontEnd::mousePressEvent(QMouseEvent* event) {

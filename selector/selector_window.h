@@ -32,8 +32,8 @@ class formFrontEnd final : public QWidget, public SelectorView {
     std::string programFolder() const override;
     void startProgram(const std::string& path, const std::string& workingFolder) override;
 
-    // Cuts away every pixel of the background picture in `TransparentColor`. Without a picture
-    // the window stays a plain rectangle.
+    // Cuts away every pixel of the background picture in `TransparentColor`: they neither take
+    // presses nor are drawn. Without a picture the window stays a plain white rectangle.
     void ShapeToFormPicture(QRgb TransparentColor);
     // Hands a drag of the window to the window system, or follows the pointer where it refuses.
     void MoveForm();
@@ -50,6 +50,8 @@ class formFrontEnd final : public QWidget, public SelectorView {
   private:
     QString m_programFolder;
     QImage m_picture;
+    // What paintEvent draws: the picture, with the cut-out parts transparent once it is shaped.
+    QImage m_shownPicture;
     ToolSelector m_selector;
     std::array<QPushButton*, kToggleCount> m_chkButton{};
     QLabel* m_lblStatus;

@@ -12,4 +12,9 @@ namespace selector {
 // when there is no picture to read.
 std::optional<QRegion> RegionFromPicture(const QImage& picture, QRgb TransparentColor);
 
+// `picture` with the pixels that RegionFromPicture leaves out made fully transparent and every
+// other pixel opaque. Under Wayland a mask decides only where a window takes presses; the
+// transparent pixels keep the cut-out parts undrawn there too. A null picture stays null.
+QImage PictureWithoutColour(const QImage& picture, QRgb TransparentColor);
+
 }  // namespace selector

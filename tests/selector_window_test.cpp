@@ -16,6 +16,7 @@
 
 namespace {
 
+using selector::PictureWithoutColour;
 using selector::RegionFromPicture;
 
 constexpr QRgb kWhite = 0xFFFFFFu;
@@ -51,6 +52,28 @@ QSet<QPoint> PixelsOf(const QRegion& region) {
         }
     }
     return set;
+}
+
+QSet<QPoint> PixelsNotTransparent(const QImage& image) {
+    QSet<QPoint> set;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) != 0) {
+                set.insert({x, y});
+            }
+        }
+    }
+    return set;
+}
+
+// What the window draws over a transparent background, children included, wherever its mask
+// lets presses through or not (a Wayland compositor shows all of it).
+QImage Drawn(QWidget& window) {
+    QImage image(window.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    window.render(&image, QPoint(), QRegion(),
+                  QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+    return image;
 }
 
 QStringList ProbeLines(const QString& file) {
@@ -113,14 +136,31 @@ class SelectorWindowTest : public QObject {
         QVERIFY(!region->contains(QPoint(2, 0)));
         QVERIFY(!region->contains(QPoint(4, 1)));
         QCOMPARE(RegionArea(*region), qint64(20 - 1 - 2 - 5));
+
+        // The picture drawn leaves out the same pixels, and keeps the others as they are.
+        const QImage drawn = PictureWithoutColour(image, kWhite);
+        QCOMPARE(PixelsNotTransparent(drawn), PixelsOf(*region));
+        for (const QPoint& kept : PixelsOf(*region)) {
+            QCOMPARE(drawn.pixel(kept), image.pixel(kept) | 0xFF000000u);
+        }
+        QVERIFY(PictureWithoutColour(QImage(), kWhite).isNull());
     }
 
     void shapingCutsTheWindowToItsOutline() {
         QVERIFY(!RegionFromPicture(QImage(), kWhite).has_value());
         selector::formFrontEnd window(QStringLiteral("/nowhere"));
+        // Unshaped, the window is its whole rectangle, white parts included.
+        QCOMPARE(PixelsNotTransparent(Drawn(window)).size(), 312 * 238);
+        QCOMPARE(Drawn(window).pixel(40, 40), 0xFFFFFFFFu);
+
         window.ShapeToFormPicture(kWhite);
         QCOMPARE(RegionArea(window.mask()), qint64(25812));
         QCOMPARE(window.size(), QSize(312, 238));
+        // Where a compositor shows windows, the mask only routes presses: what is drawn must be
+        // the outline too, the controls lying on its black pads.
+        QVERIFY(window.testAttribute(Qt::WA_TranslucentBackground));
+        const QImage picture(QStringLiteral(":/selector_background.png"));
+        QCOMPARE(PixelsNotTransparent(Drawn(window)), PixelsNotWhite(picture));
     }
 
     void sourceThenTargetStartsTheConverterProgram() {
