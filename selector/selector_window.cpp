@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -166,8 +167,13 @@ void formFrontEnd::ShapeToFormPicture(QRgb TransparentColor) {
 }
 
 void formFrontEnd::MoveForm() {
+    // Qt's X11 move tells the window manager that the left button holds the window, and a window
+    // manager then ends the move only when that button goes up: a drag with another button would
+    // leave the window stuck to the pointer. Wayland compositors end it at any button's release.
+    const bool systemMoveEnds =
+        m_pressButton == Qt::LeftButton || QGuiApplication::platformName() != QLatin1String("xcb");
     QWindow* window = windowHandle();
-    if (window != nullptr && window->startSystemMove()) {
+    if (systemMoveEnds && window != nullptr && window->startSystemMove()) {
         return;
     }
     // No window manager to run the move: follow the pointer until the button is released.
@@ -190,6 +196,7 @@ void formFrontEnd::paintEvent(QPaintEvent*) {
 void formFrontEnd::mousePressEvent(QMouseEvent* event) {
     // Any button moves the window.
     m_pressPosition = event->position().toPoint();
+    m_pressButton = event->button();
     MoveForm();
     event->accept();
 }

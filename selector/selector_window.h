@@ -35,7 +35,8 @@ class formFrontEnd final : public QWidget, public SelectorView {
     // Cuts away every pixel of the background picture in `TransparentColor`: they neither take
     // presses nor are drawn. Without a picture the window stays a plain white rectangle.
     void ShapeToFormPicture(QRgb TransparentColor);
-    // Hands a drag of the window to the window system, or follows the pointer where it refuses.
+    // Hands a drag of the window to the window system, or follows the pointer where it refuses
+    // or could not end the drag at the button's release.
     void MoveForm();
 
     void Command1_Click();
@@ -60,6 +61,7 @@ class formFrontEnd final : public QWidget, public SelectorView {
     // A drag the window follows itself: the pointer's offset from the window's corner.
     std::optional<QPoint> m_dragOffset;
     QPoint m_pressPosition;
+    Qt::MouseButton m_pressButton = Qt::NoButton;
 };
 
 }  // namespace selector
