@@ -4,6 +4,7 @@
 
 #include "converter/converter_window.h"
 #include "converter/profiles.h"
+#include "ui/fixed_size.h"
 #include "ui/placement.h"
 
 int RunConverterProgram(int argc, char** argv, std::string_view program) {
@@ -21,6 +22,7 @@ int RunConverterProgram(int argc, char** argv, std::string_view program) {
     if (!chosenByUser) {
         qunsetenv(kNoSharedMemory.constData());
     }
+    ui::GuardFixedSizeWindows(app);
     QApplication::setApplicationName(
         QString::fromUtf8(program.data(), static_cast<qsizetype>(program.size())));
     const converter::ConverterProfile* profile = converter::FindProfile(program);

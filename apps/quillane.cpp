@@ -5,10 +5,12 @@
 #include "selector/selector_layout.h"
 #include "selector/selector_window.h"
 #include "selector/single_instance.h"
+#include "ui/fixed_size.h"
 #include "ui/placement.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    ui::GuardFixedSizeWindows(app);
     QApplication::setApplicationName(QStringLiteral("quillane"));
     const selector::SingleInstance instance(QStringLiteral("quillane"));
     if (!instance.isFirst()) {
