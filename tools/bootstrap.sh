@@ -7,6 +7,7 @@ MEMCARD_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liber
 # What the tests need on top.
 MEMCARD_TEST_PACKAGES=(libgtest-dev clang-format
     xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick
+    openbox weston qt6-wayland wl-clipboard
     desktop-file-utils appstream dpkg-dev man-db bash-completion
     clang libclang-rt-14-dev)
 
