@@ -24,6 +24,7 @@ animation=none
 close-animation=none
 startup-animation=none
 focus-animation=none
+# No on-screen keyboard: weston's own would cover the windows whenever a text box has the focus.
 [input-method]
 path=
 EOF
