@@ -10,7 +10,7 @@ namespace converter {
 namespace {
 
 std::string StateOf(const cardformat::Save& save) {
-    return save.deleted ? "deleted" : "in use";
+    return std::string(SaveStateName(save));
 }
 
 // Pads `text` to `width` columns, counting a character of any script as one.

@@ -1,5 +1,6 @@
 #include "converter/describe.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "cardformat/card_model.h"
@@ -224,6 +225,66 @@ std::string Describe(const FileResult& result) {
         }
     };
     return std::visit(Describer{}, result);
+}
+
+std::string_view SaveStateName(const cardformat::Save& save) {
+    return save.deleted ? "deleted" : "in use";
+}
+
+std::string SlotStateText(const cardformat::CardModel& card, int slot) {
+    const cardformat::SlotInfo& info = card.slot(slot);
+    switch (info.use) {
+        case cardformat::SlotUse::Free:
+            return "free";
+        case cardformat::SlotUse::Unreached:
+            return "reached by no save";
+        case cardformat::SlotUse::FirstBlock:
+        case cardformat::SlotUse::LaterBlock:
+            break;
+    }
+    const cardformat::Save& save = card.saves.at(*info.save);
+    if (info.use == cardformat::SlotUse::FirstBlock) {
+        return std::string(SaveStateName(save));
+    }
+    const auto at = std::find(save.blocks.begin(), save.blocks.end(), slot);
+    return "block " + std::to_string(at - save.blocks.begin() + 1) + " of " +
+           std::to_string(save.blocks.size()) + " of slot " + std::to_string(save.slot);
+}
+
+std::string FreeBlocksText(int count) {
+    return std::to_string(count) + (count == 1 ? " free block" : " free blocks");
+}
+
+std::string HealthText(std::size_t problems) {
+    if (problems == 0) {
+        return "No problems";
+    }
+    return std::to_string(problems) + (problems == 1 ? " problem" : " problems");
+}
+
+std::string_view ContainerTitle(cardformat::Container container) {
+    switch (container) {
+        case cardformat::Container::Raw:
+            return "bleem! / raw card image";
+        case cardformat::Container::Vgs:
+            return "Virtual Game Station";
+        case cardformat::Container::DexDrive:
+            return "DexDrive";
+        case cardformat::Container::Vmp:
+            return "PSP / PS Vita";
+    }
+    return {};
+}
+
+std::string DescribeNoFormatNamed() {
+    std::string text = "not written: the name ends in none of ";
+    for (std::size_t i = 0; i < cardformat::kFormats.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 == cardformat::kFormats.size() ? " and " : ", ";
+        }
+        text += cardformat::kFormats[i].extension();
+    }
+    return text + ", which name the format to write";
 }
 
 }  // namespace converter

@@ -37,4 +37,18 @@ std::string_view RegionName(cardformat::Region region);
 // One of the above for a file that was not converted; the empty text for one that was.
 std::string Describe(const FileResult& result);
 
+// "in use" or "deleted".
+std::string_view SaveStateName(const cardformat::Save& save);
+// What slot 1-15 of a card holds: its save's state in the save's first block, "block 2 of 3 of
+// slot 6" in a later one, "free", or "reached by no save".
+std::string SlotStateText(const cardformat::CardModel& card, int slot);
+// "12 free blocks", "1 free block".
+std::string FreeBlocksText(int count);
+// "No problems", "1 problem", "3 problems".
+std::string HealthText(std::size_t problems);
+// The container as a person knows it: "bleem! / raw card image", "DexDrive" and so on.
+std::string_view ContainerTitle(cardformat::Container container);
+// "not written: the name ends in none of .mcd, ...": a name that says no format to write.
+std::string DescribeNoFormatNamed();
+
 }  // namespace converter

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "cardformat/card_model.h"
+#include "test_card.h"
+
 #include <set>
 #include <string>
 
@@ -83,6 +86,43 @@ TEST(Describe, SaysWhatAFileCutShortHasLost) {
               "missing");
     EXPECT_EQ(converter::Describe(cardformat::Shortfall{1000, true, 0}),
               "the card image ends after 1000 of its 131072 bytes; its directory is incomplete");
+}
+
+TEST(Describe, SaysWhatEachSlotHolds) {
+    testsupport::TestCard image;
+    image.addSave({3, 1, 2}, "BASLUS-00001", {'A'});
+    image.addSave({5}, "BASLUS-00002", {'B'}).deleteSave({5});
+    image.setState(9, 0x52);  // a middle block no save reaches
+    const std::optional<cardformat::CardModel> card = cardformat::readCard(image.bytes());
+    ASSERT_TRUE(card);
+    const std::pair<int, std::string> cases[] = {
+        {3, "in use"}, {1, "block 2 of 3 of slot 3"}, {2, "block 3 of 3 of slot 3"}, {5, "deleted"},
+        {4, "free"},   {9, "reached by no save"},
+    };
+    for (const auto& [slot, text] : cases) {
+        EXPECT_EQ(converter::SlotStateText(*card, slot), text) << "slot " << slot;
+    }
+}
+
+TEST(Describe, CountsFreeBlocksAndProblemsInWords) {
+    EXPECT_EQ(converter::FreeBlocksText(0), "0 free blocks");
+    EXPECT_EQ(converter::FreeBlocksText(1), "1 free block");
+    EXPECT_EQ(converter::FreeBlocksText(15), "15 free blocks");
+    EXPECT_EQ(converter::HealthText(0), "No problems");
+    EXPECT_EQ(converter::HealthText(1), "1 problem");
+    EXPECT_EQ(converter::HealthText(3), "3 problems");
+}
+
+TEST(Describe, NamesEveryContainerAndEveryFormatItCanWrite) {
+    std::set<std::string_view> titles;
+    for (const cardformat::ContainerRow& row : cardformat::kContainers) {
+        titles.insert(converter::ContainerTitle(row.container));
+    }
+    EXPECT_EQ(titles.size(), cardformat::kContainers.size());
+    EXPECT_EQ(titles.count(""), 0u);
+    EXPECT_EQ(converter::DescribeNoFormatNamed(),
+              "not written: the name ends in none of .mcd, .mem, .gme, .mcr, .srm and .vmp, which "
+              "name the format to write");
 }
 
 }  // namespace
