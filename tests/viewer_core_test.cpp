@@ -1,0 +1,153 @@
+// The viewer's table as text, the text a user copies, the pace of the icons and the names that
+// choose the format of Save As: all without a window.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+
+#include "cardformat/card_file.h"
+#include "converter/describe.h"
+#include "test_card.h"
+#include "viewer/card_rows.h"
+#include "viewer/icon_pace.h"
+#include "viewer/save_card.h"
+
+namespace {
+
+using viewer::Column;
+using viewer::SlotRow;
+
+std::vector<std::uint8_t> Ascii(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+cardformat::CardFile Read(const std::vector<std::uint8_t>& image) {
+    auto read = cardformat::ReadCardFile(image, ".mcd");
+    EXPECT_TRUE(std::holds_alternative<cardformat::CardFile>(read));
+    return std::get<cardformat::CardFile>(std::move(read));
+}
+
+// Two saves, one of them deleted, a free slot and a slot whose directory frame is damaged.
+cardformat::CardFile MixedCard() {
+    testsupport::TestCard card;
+    card.addSave({2, 5, 4}, "BASLUS-00067DRAX00", Ascii("THREE BLOCKS"), 3);
+    card.addSave({7}, "BESCES-00984GT", Ascii("GONE"), 1).deleteSave({7});
+    card.directoryFrame(9)[0x20] ^= 0xFF;  // the checksum no longer matches
+    return Read(card.bytes());
+}
+
+TEST(ViewerRows, ShowEverySlotAsWhatItHolds) {
+    const cardformat::CardFile card = MixedCard();
+    const std::vector<SlotRow> rows = viewer::RowsOf(card);
+    ASSERT_EQ(rows.size(), 15u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].slot, int(i) + 1);
+    }
+
+    const SlotRow& first = rows[1];
+    EXPECT_EQ(first.use, cardformat::SlotUse::FirstBlock);
+    EXPECT_EQ(first[Column::Title], "THREE BLOCKS");
+    EXPECT_EQ(first[Column::ProductCode], "SLUS-00067");
+    EXPECT_EQ(first[Column::Region], "North America");
+    EXPECT_EQ(first[Column::Identifier], "DRAX00");
+    EXPECT_EQ(first[Column::Blocks], "3");
+    EXPECT_EQ(first[Column::State], "in use");
+    EXPECT_EQ(first[Column::FileName], "BASLUS-00067DRAX00");
+    EXPECT_TRUE(first[Column::Icon].empty());
+
+    // The later blocks in link order, not slot order: slot 5 is the second block.
+    EXPECT_EQ(rows[4][Column::State], "block 2 of 3 of slot 2");
+    EXPECT_EQ(rows[3][Column::State], "block 3 of 3 of slot 2");
+    EXPECT_EQ(rows[3][Column::Title], "THREE BLOCKS");
+    EXPECT_TRUE(rows[3][Column::FileName].empty());
+    EXPECT_EQ(rows[3].save, first.save);
+
+    EXPECT_EQ(rows[6][Column::State], "deleted");
+    EXPECT_TRUE(rows[6].deleted);
+    EXPECT_EQ(rows[6][Column::Region], "Europe");
+
+    EXPECT_EQ(rows[0][Column::State], "free");
+    EXPECT_TRUE(rows[0][Column::Title].empty());
+    EXPECT_TRUE(rows[0].problems.empty());
+
+    ASSERT_EQ(rows[8].problems.size(), 1u);
+    EXPECT_EQ(rows[8].problems[0], converter::Describe(cardformat::Problem{
+                                       cardformat::ProblemKind::DirectoryChecksum, 9}));
+}
+
+TEST(ViewerRows, CopyThePickedRowsInSlotOrderWithoutTheIcon) {
+    testsupport::TestCard card;
+    // A title that holds a tab and a line end must not split its row.
+    card.addSave({1}, "BISLPS-00093", Ascii("A\tB\nC"));
+    const std::vector<SlotRow> rows = viewer::RowsOf(Read(card.bytes()));
+
+    EXPECT_EQ(viewer::CopyText(rows, {2, 0, 2}),
+              "A B C\tSLPS-00093\tJapan\t\t1\tin use\t\tBISLPS-00093\n"
+              "\t\t\t\t\tfree\t\t\n");
+    EXPECT_EQ(viewer::CopyText(rows, {}), "");
+    EXPECT_EQ(viewer::CopyText(rows, {-1, 15}), "");
+}
+
+TEST(ViewerIcons, ChangeFrameAtTheConsolesPace) {
+    struct Case {
+        std::size_t frames;
+        std::int64_t elapsed;
+        std::size_t shown;
+    };
+    const Case cases[] = {
+        {0, 5000, 0}, {1, 5000, 0}, {2, 319, 0}, {2, 320, 1}, {2, 639, 1},  {2, 640, 0},
+        {3, 219, 0},  {3, 220, 1},  {3, 440, 2}, {3, 660, 0}, {4, 1000, 0}, {2, -20, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(viewer::IconFrameAt(c.frames, c.elapsed), c.shown)
+            << c.frames << " frames at " << c.elapsed << " ms";
+    }
+
+    const std::size_t still[] = {0, 1, 1};
+    EXPECT_FALSE(viewer::NextIconChange(still, 0));
+    const std::size_t mixed[] = {1, 2, 3};
+    EXPECT_EQ(viewer::NextIconChange(mixed, 0), 220);
+    EXPECT_EQ(viewer::NextIconChange(mixed, 220), 100);  // the two-frame icon at 320
+    EXPECT_EQ(viewer::NextIconChange(mixed, 319), 1);
+    EXPECT_EQ(viewer::NextIconChange(mixed, 320), 120);
+}
+
+TEST(ViewerSave, TakesTheFormatFromTheNamesExtensionInAnyCase) {
+    struct Case {
+        const char* name;
+        const char* extension;  // nullptr for none
+    };
+    const Case cases[] = {
+        {"card.mcd", ".mcd"}, {"dir/CARD.MCR", ".mcr"}, {"a.b.Srm", ".srm"},    {"x.mem", ".mem"},
+        {"x.gme", ".gme"},    {"x.VMP", ".vmp"},        {"x.mcd.txt", nullptr}, {"mcd", nullptr},
+        {".mcd", nullptr},    {"x.mc", nullptr},
+    };
+    for (const Case& c : cases) {
+        const cardformat::FormatRow* row = viewer::FormatNamedBy(c.name);
+        if (c.extension == nullptr) {
+            EXPECT_EQ(row, nullptr) << c.name;
+        } else {
+            ASSERT_NE(row, nullptr) << c.name;
+            EXPECT_EQ(row->extension(), c.extension) << c.name;
+        }
+    }
+}
+
+TEST(ViewerSave, ListsEveryCardFileFirstWhenOpeningAndEveryFormatWhenSaving) {
+    const std::string open = viewer::OpenFilter();
+    EXPECT_EQ(open.rfind("All card files (", 0), 0u) << open;
+    const std::string all = open.substr(0, open.find('|'));
+    for (const cardformat::ContainerRow& row : cardformat::kContainers) {
+        for (const std::string_view extension : row.extensions) {
+            EXPECT_NE(all.find("*" + std::string(extension)), std::string::npos) << extension;
+        }
+    }
+    const std::string save = viewer::SaveFilter();
+    for (const cardformat::FormatRow& row : cardformat::kFormats) {
+        EXPECT_NE(save.find("|*" + std::string(row.extension()) + "|"), std::string::npos)
+            << row.extension();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include "viewer/card_rows.h"
+
+#include <algorithm>
+
+#include "converter/card_report.h"
+#include "converter/describe.h"
+
+namespace viewer {
+
+std::string_view ColumnTitle(Column column) {
+    constexpr std::array<std::string_view, kColumnCount> kTitles{
+        "Icon",   "Title", "Product code", "Region",   "Identifier",
+        "Blocks", "State", "Comment",      "File name"};
+    return kTitles[static_cast<std::size_t>(column)];
+}
+
+namespace {
+
+void Set(SlotRow& row, Column column, std::string text) {
+    row.text[static_cast<std::size_t>(column)] = std::move(text);
+}
+
+}  // namespace
+
+std::vector<SlotRow> RowsOf(const cardformat::CardFile& card) {
+    const std::vector<converter::ReportedProblem> problems = converter::ProblemsOf(card);
+    std::vector<SlotRow> rows;
+    for (int slot = cardformat::kFirstSlot; slot <= cardformat::kLastSlot; ++slot) {
+        const cardformat::SlotInfo& info = card.model.slot(slot);
+        SlotRow row;
+        row.slot = slot;
+        row.use = info.use;
+        row.save = info.save;
+        Set(row, Column::State, converter::SlotStateText(card.model, slot));
+        if (info.save) {
+            const cardformat::Save& save = card.model.saves.at(*info.save);
+            Set(row, Column::Title, save.title);
+            row.deleted = save.deleted;
+        }
+        if (info.use == cardformat::SlotUse::FirstBlock) {
+            const cardformat::Save& save = card.model.saves.at(*info.save);
+            Set(row, Column::ProductCode, save.productCode);
+            Set(row, Column::Region, std::string(converter::RegionName(save.region)));
+            Set(row, Column::Identifier, save.identifier);
+            Set(row, Column::Blocks, std::to_string(save.blocks.size()));
+            Set(row, Column::Comment, card.comment(slot));
+            Set(row, Column::FileName, save.fileName);
+        }
+        for (const converter::ReportedProblem& problem : problems) {
+            if (problem.slot == slot) {
+                row.problems.push_back(problem.text);
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::string CopyText(const std::vector<SlotRow>& rows, const std::vector<int>& picked) {
+    std::vector<int> order = picked;
+    std::sort(order.begin(), order.end());
+    order.erase(std::unique(order.begin(), order.end()), order.end());
+    std::string text;
+    for (const int index : order) {
+        if (index < 0 || static_cast<std::size_t>(index) >= rows.size()) {
+            continue;
+        }
+        const SlotRow& row = rows[static_cast<std::size_t>(index)];
+        for (int column = static_cast<int>(Column::Title); column < kColumnCount; ++column) {
+            if (column > static_cast<int>(Column::Title)) {
+                text += '\t';
+            }
+            std::string cell = row.text[static_cast<std::size_t>(column)];
+            std::replace_if(
+                cell.begin(), cell.end(),
+                [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+            text += cell;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+}  // namespace viewer

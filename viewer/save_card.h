@@ -1,0 +1,37 @@
+#pragma once
+
+// Writing the card shown into a card file of any format the suite writes, chosen by the name's
+// extension, through the suite's one safe write.
+
+#include <filesystem>
+#include <string>
+#include <variant>
+
+#include "cardformat/card_file.h"
+#include "cardformat/card_format.h"
+#include "converter/io_result.h"
+
+namespace viewer {
+
+// The format a file name asks for by its last extension, in any case; nullptr for none.
+const cardformat::FormatRow* FormatNamedBy(const std::filesystem::path& name);
+
+// The file dialogs' filters ("Description|patterns|..."). Opening lists every card file first;
+// saving lists each format the suite writes.
+std::string OpenFilter();
+std::string SaveFilter();
+
+// Why a card was not saved.
+struct NoFormatNamed {};  // the name's extension is no format's
+struct SigningFailed {};  // the crypto library could not sign a .vmp
+using SaveResult = std::variant<converter::WriteResult, NoFormatNamed, SigningFailed>;
+
+// Writes the whole card image (completed where its file cut it short) under `target` in the
+// format its extension names. A DexDrive file keeps the comments of the DexDrive file the card
+// came from, and a .vmp the seed of the .vmp it came from.
+SaveResult SaveCardAs(const cardformat::CardFile& card, const std::filesystem::path& target);
+
+// The empty text for a card written, else why not ("not written: ...").
+std::string Describe(const SaveResult& result);
+
+}  // namespace viewer
