@@ -1,0 +1,21 @@
+// cardview: shows what a memory card holds. `cardview FILE` opens FILE before the window shows.
+
+#include <QApplication>
+#include <QStringList>
+
+#include "ui/placement.h"
+#include "viewer/viewer_window.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("cardview"));
+    viewer::ViewerWindow window;
+    const QStringList arguments = QApplication::arguments();
+    const std::optional<QString> failure =
+        arguments.size() > 1 ? window.load(arguments.at(1)) : std::nullopt;
+    ui::ShowCentred(window);
+    if (failure) {
+        window.showFailure(*failure);
+    }
+    return app.exec();
+}
