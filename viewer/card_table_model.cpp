@@ -146,7 +146,9 @@ QVariant CardTableModel::data(const QModelIndex& index, int role) const {
             return {};
         case Qt::ToolTipRole: {
             if (!damaged) {
-                return {};
+                return column == Column::Comment && !row[column].empty()
+                           ? QVariant(QString::fromStdString(row[column]))
+                           : QVariant();
             }
             QStringList lines;
             for (const std::string& problem : row.problems) {

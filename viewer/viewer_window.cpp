@@ -34,8 +34,8 @@ namespace {
 
 // Twice the console's 16 pixels: each of its pixels a square of 2x2.
 constexpr int kIconSide = 32;
-// Comments can run to 255 characters: beyond this many, the tool tip shows the rest.
-constexpr int kMaxColumnCharacters = 40;
+// A comment can run to 255 characters: beyond this many, its tool tip shows the rest.
+constexpr int kCommentCharacters = 40;
 
 QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -182,11 +182,17 @@ void ViewerWindow::showCard() {
     m_saveAs->setEnabled(true);
 
     m_table->resizeColumnsToContents();
-    const int widest = m_table->fontMetrics().averageCharWidth() * kMaxColumnCharacters;
-    for (int column = 0; column < m_model->columnCount(); ++column) {
-        m_table->setColumnWidth(column, std::min(m_table->columnWidth(column), widest));
-    }
-    m_table->setCurrentIndex(m_model->index(0, int(Column::Title)));
+    // A title's last characters may come from a fallback font measured a little short.
+    const int title = int(Column::Title);
+    m_table->setColumnWidth(
+        title, m_table->columnWidth(title) + m_table->fontMetrics().averageCharWidth());
+    const int column = int(Column::Comment);
+    m_table->setColumnWidth(
+        column, std::min(m_table->columnWidth(column),
+                         m_table->fontMetrics().averageCharWidth() * kCommentCharacters));
+    // The keys move from the first row; nothing is selected until the user says so.
+    m_table->selectionModel()->setCurrentIndex(m_model->index(0, int(Column::Title)),
+                                               QItemSelectionModel::NoUpdate);
     if (!m_fitted) {
         fitToCard();
     }
@@ -195,10 +201,8 @@ void ViewerWindow::showCard() {
 // The first card sizes the window to show all its rows and columns, as far as the screen allows.
 void ViewerWindow::fitToCard() {
     m_fitted = true;
-    int width = m_table->verticalHeader()->width() + 2 * m_table->frameWidth();
-    for (int column = 0; column < m_model->columnCount(); ++column) {
-        width += m_table->columnWidth(column);
-    }
+    const int width = m_table->verticalHeader()->sizeHint().width() +
+                      m_table->horizontalHeader()->length() + 2 * m_table->frameWidth();
     int height = m_table->horizontalHeader()->sizeHint().height() + 2 * m_table->frameWidth() +
                  m_model->rowCount() * m_table->verticalHeader()->defaultSectionSize();
     height += menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
