@@ -96,6 +96,7 @@ class ViewerWindowTest : public QObject {
         ScriptedDialogs dialogs;
         ViewerWindow window(dialogs);
         QCOMPARE(window.windowTitle(), QString::fromLatin1(viewer::kViewerName));
+        QCOMPARE(window.windowIcon().availableSizes(), QList<QSize>({{32, 32}, {64, 64}}));
         QVERIFY(!window.load(Sample("castlevania-symphony-of-the-night.1782.gme")));
         QCOMPARE(window.windowTitle(),
                  QStringLiteral("castlevania-symphony-of-the-night.1782.gme - DexDrive"));

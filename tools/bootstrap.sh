@@ -2,13 +2,14 @@
 # configures and builds a build folder incrementally.
 
 # Debian packages the build and the programs need.
+# The card viewer shows Japanese titles: fonts-noto-cjk has their kana and kanji.
 MEMCARD_BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev fonts-liberation libssl-dev
-    nlohmann-json3-dev)
+    nlohmann-json3-dev fonts-noto-cjk)
 # What the tests need on top.
 MEMCARD_TEST_PACKAGES=(libgtest-dev clang-format
     xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick
     openbox weston qt6-wayland wl-clipboard
-    desktop-file-utils appstream dpkg-dev man-db bash-completion
+    desktop-file-utils appstream dpkg-dev man-db bash-completion shared-mime-info libglib2.0-bin
     clang libclang-rt-14-dev)
 
 # What ./test windows needs: the cross compiler, wine to run its programs, GoogleTest's sources

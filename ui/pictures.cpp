@@ -38,8 +38,11 @@ QPixmap FormatPicture(cardformat::CardFormat format, qreal devicePixelRatio) {
 }
 
 QIcon WindowIconPicture(converter::WindowIcon icon) {
-    const QString name = icon == converter::WindowIcon::DexDriveMark ? QStringLiteral("icon_a")
-                                                                     : QStringLiteral("icon_b");
+    return IconPicture(icon == converter::WindowIcon::DexDriveMark ? QStringLiteral("icon_a")
+                                                                   : QStringLiteral("icon_b"));
+}
+
+QIcon IconPicture(const QString& name) {
     QIcon result;
     for (const QString& file : {QStringLiteral(":/%1.png"), QStringLiteral(":/%1@2x.png")}) {
         result.addPixmap(QPixmap::fromImage(BuiltInPicture(file.arg(name))));

@@ -22,4 +22,7 @@ QPixmap FormatPicture(cardformat::CardFormat format, qreal devicePixelRatio);
 
 QIcon WindowIconPicture(converter::WindowIcon icon);
 
+// A window icon drawn at 1x and 2x, name.png and name@2x.png: "cardview" for the card viewer.
+QIcon IconPicture(const QString& name);
+
 }  // namespace ui

@@ -25,6 +25,7 @@
 #include "converter/card_report.h"
 #include "converter/describe.h"
 #include "converter/open_card.h"
+#include "ui/pictures.h"
 #include "viewer/card_table_model.h"
 #include "viewer/save_card.h"
 
@@ -73,6 +74,7 @@ ViewerWindow::ViewerWindow(converter::DialogService& dialogs, QWidget* parent)
       m_health(new QPushButton(this)) {
     setObjectName(QStringLiteral("cardview"));
     setWindowTitle(QString::fromLatin1(kViewerName));
+    setWindowIcon(ui::IconPicture(QStringLiteral("cardview")));
     setAcceptDrops(true);
 
     m_table->setObjectName(QStringLiteral("slotTable"));

@@ -345,6 +345,46 @@ void drawIconA(QPainter& p) {
     p.fillPath(fittedText(QStringLiteral("Dex"), kWord, true), Qt::white);
 }
 
+// ---- the card viewer --------------------------------------------------------------------
+
+// A memory card seen from the front: its connector edge at the top, a label with four bars in
+// the console's colours, grip ribs below.
+void drawMemoryCard(QPainter& p) {
+    constexpr QRectF kBody{6.5, 1.5, 19.0, 29.0};
+    constexpr QRectF kConnector{9.5, 1.5, 13.0, 3.0};
+    constexpr QRectF kLabel{9.5, 7.0, 13.0, 11.5};
+    const QColor kBody1{0xd6, 0xd9, 0xdf};
+    const QColor kBody2{0xa9, 0xad, 0xb7};
+    const std::array<QColor, 4> kBars{QColor(0xd8, 0x28, 0x3c), QColor(0xf2, 0xb4, 0x1d),
+                                      QColor(0x2e, 0xa4, 0x4f), QColor(0x2a, 0x6f, 0xd1)};
+
+    QLinearGradient shade(kBody.topLeft(), kBody.topRight());
+    shade.setColorAt(0, kBody1);
+    shade.setColorAt(1, kBody2);
+    QPainterPath body;
+    body.addRoundedRect(kBody, 2.0, 2.0);
+    p.fillPath(body, shade);
+    p.fillRect(kConnector, kMonitorGrey);
+    p.strokePath(body, outlinePen());
+
+    QPainterPath label;
+    label.addRoundedRect(kLabel, 1.0, 1.0);
+    p.fillPath(label, QColor(0xf7, 0xf7, 0xf9));
+    p.strokePath(label, outlinePen(0.8));
+    const qreal barHeight = 1.8;
+    for (std::size_t i = 0; i < kBars.size(); ++i) {
+        const qreal top = kLabel.top() + 1.6 + qreal(i) * (barHeight + 0.6);
+        p.fillRect(QRectF(kLabel.left() + 2.0, top, kLabel.width() - 4.0, barHeight), kBars[i]);
+    }
+
+    for (int i = 0; i < 4; ++i) {
+        const qreal y = 21.0 + i * 2.4;
+        QPainterPath rib(QPointF(10.5, y));
+        rib.lineTo(21.5, y);
+        p.strokePath(rib, outlinePen(0.9, QColor(0x80, 0x84, 0x8e)));
+    }
+}
+
 // ---- output -----------------------------------------------------------------------------
 
 // Draws one picture at the given device factor and saves it as name[@Nx].png; opaque
@@ -412,12 +452,13 @@ int main(int argc, char** argv) {
         bool opaque;
         void (*draw)(QPainter&);
     };
-    const std::array<Picture, 5> pictures{{
+    const std::array<Picture, 6> pictures{{
         {"bleem", kBleemSize, false, drawBleem},
         {"vgs", kVgsSize, false, drawVgs},
         {"dexdrive", kDexDriveSize, true, drawDexDrive},
         {"icon_a", kIconSize, false, drawIconA},
         {"icon_b", kIconSize, false, drawIconB},
+        {"cardview", kIconSize, false, drawMemoryCard},
     }};
 
     bool ok = true;
@@ -432,6 +473,7 @@ int main(int argc, char** argv) {
     for (const int pixels : kDesktopIconSizes) {
         ok = renderIcon(folder, QStringLiteral("icon_a"), pixels, drawIconA) && ok;
         ok = renderIcon(folder, QStringLiteral("icon_b"), pixels, drawIconB) && ok;
+        ok = renderIcon(folder, QStringLiteral("cardview"), pixels, drawMemoryCard) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -8,6 +8,7 @@ set -euo pipefail
 
 : "${E2E_BIN:?E2E_BIN must name the folder of the built programs}"
 E2E_TIMEOUT=${E2E_TIMEOUT:-15}  # seconds to wait for a window or a file
+# E2E_SCREEN: the private screen's size and depth, 1280x1024x24 unless a scenario needs more.
 E2E_PIDS=()
 
 e2e_begin() {
@@ -19,7 +20,7 @@ e2e_begin() {
     trap e2e_end EXIT
     # A display of our own, so scenarios never meet each other's windows.
     local fd_file="$E2E_WORK/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -nolisten tcp 3>"$fd_file" \
+    Xvfb -displayfd 3 -screen 0 "${E2E_SCREEN:-1280x1024x24}" -noreset -nolisten tcp 3>"$fd_file" \
         >"$E2E_ARTIFACTS/xvfb.log" 2>&1 &
     E2E_XVFB=$!
     local waited=0
