@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 #include <filesystem>
@@ -183,21 +184,57 @@ void ViewerWindow::showCard() {
     m_reload->setEnabled(true);
     m_saveAs->setEnabled(true);
 
-    m_table->resizeColumnsToContents();
-    // A title's last characters may come from a fallback font measured a little short.
-    const int title = int(Column::Title);
-    m_table->setColumnWidth(
-        title, m_table->columnWidth(title) + m_table->fontMetrics().averageCharWidth());
-    const int column = int(Column::Comment);
-    m_table->setColumnWidth(
-        column, std::min(m_table->columnWidth(column),
-                         m_table->fontMetrics().averageCharWidth() * kCommentCharacters));
+    // Before the window is first shown, the columns take widths worked out from their texts'
+    // lengths: measuring the texts themselves would load the fonts of every script on the card
+    // before the window could show. They are measured once it shows.
+    if (isVisible()) {
+        fitColumns();
+    } else {
+        estimateColumns();
+        m_columnsEstimated = true;
+    }
     // The keys move from the first row; nothing is selected until the user says so.
     m_table->selectionModel()->setCurrentIndex(m_model->index(0, int(Column::Title)),
                                                QItemSelectionModel::NoUpdate);
     if (!m_fitted) {
         fitToCard();
     }
+}
+
+void ViewerWindow::fitColumns() {
+    m_table->resizeColumnsToContents();
+    // A title's last characters may come from a fallback font measured a little short.
+    const int average = m_table->fontMetrics().averageCharWidth();
+    const int title = int(Column::Title);
+    m_table->setColumnWidth(title, m_table->columnWidth(title) + average);
+    const int comment = int(Column::Comment);
+    m_table->setColumnWidth(comment,
+                            std::min(m_table->columnWidth(comment), average * kCommentCharacters));
+}
+
+void ViewerWindow::estimateColumns() {
+    const int average = m_table->fontMetrics().averageCharWidth();
+    // What a column's text takes beside its characters: the cell's margins and focus frame.
+    const int margin = 2 * average;
+    const auto estimate = [average](const QString& text, int maxCharacters) {
+        int units = 0;
+        for (const QChar c : text) {
+            // Kana, kanji and full-width forms are about two Latin letters wide, and Latin
+            // capitals and digits wider than the average.
+            units += c.unicode() >= 0x1100 ? 24 : 12;
+        }
+        return std::min(units, 12 * maxCharacters) * average / 10;
+    };
+    for (int column = 0; column < kColumnCount; ++column) {
+        const int limit = column == int(Column::Comment) ? kCommentCharacters : 256;
+        int width = estimate(m_model->headerData(column, Qt::Horizontal).toString(), limit);
+        for (const SlotRow& row : m_model->rows()) {
+            width = std::max(
+                width, estimate(QString::fromStdString(row.text[std::size_t(column)]), limit));
+        }
+        m_table->setColumnWidth(column, width + margin);
+    }
+    m_table->setColumnWidth(int(Column::Icon), kIconSide + margin);
 }
 
 // The first card sizes the window to show all its rows and columns, as far as the screen allows.
@@ -218,6 +255,10 @@ void ViewerWindow::fitToCard() {
 void ViewerWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     followScreen();
+    if (m_columnsEstimated) {
+        m_columnsEstimated = false;
+        QTimer::singleShot(0, this, &ViewerWindow::fitColumns);
+    }
 }
 
 // The icons are enlarged for the pixels of the screen the window is on.

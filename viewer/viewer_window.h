@@ -55,6 +55,8 @@ class ViewerWindow final : public QMainWindow {
   private:
     void buildMenus();
     void showCard();
+    void fitColumns();
+    void estimateColumns();
     void fitToCard();
     void followScreen();
     QString dialogFolder() const;
@@ -69,6 +71,7 @@ class ViewerWindow final : public QMainWindow {
     std::optional<cardformat::CardFile> m_card;
     QString m_path;
     bool m_fitted = false;
+    bool m_columnsEstimated = false;
     bool m_followsScreen = false;
 };
 
