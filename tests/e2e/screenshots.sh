@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Makes docs/screenshots/: each of the seven windows as it first appears, the selector waiting for
-# a target, and a converter with the message of a finished batch. Runs under its own X server.
+# a target, a converter with the message of a finished batch, and the card viewer showing a card
+# at 1x and 2x. Runs under its own X server.
 # Usage: tests/e2e/screenshots.sh BIN_FOLDER SAMPLES_FOLDER OUTPUT_FOLDER
 E2E_BIN=$(cd "$1" && pwd)
 E2E_SAMPLES=$(cd "$2" && pwd)
 mkdir -p "$3"
 out=$(cd "$3" && pwd)
+# Room for the card viewer at twice the size.
+E2E_SCREEN=2560x1600x24
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/cards.sh"
 e2e_begin screenshots
@@ -79,4 +82,13 @@ shot "$win" quillane.png
 e2e_click "$win" 155 40
 sleep 0.3
 shot "$win" quillane-awaiting-target.png
+# The card viewer with a card of Japanese saves, at the screen's size and at twice it.
+for scale in 1 2; do
+    QT_SCALE_FACTOR=$scale e2e_start "$E2E_BIN/cardview" "$E2E_SAMPLES/m1.mcd"
+    win=$(e2e_wait_window "$(e2e_title 'm1.mcd - bleem! / raw card image')")
+    sleep 0.8
+    shot "$win" "cardview$([ $scale -eq 1 ] || echo "@${scale}x").png"
+    kill "$E2E_PID"
+    e2e_wait_exit "$E2E_PID"
+done
 echo "screenshots in $out"
