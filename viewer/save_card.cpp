@@ -10,10 +10,11 @@
 namespace viewer {
 
 const cardformat::FormatRow* FormatNamedBy(const std::filesystem::path& name) {
-    const std::string text = name.filename().string();
+    // Read without converting the name, which may not be text in any encoding.
+    const std::string extension = converter::AsciiExtension(name);
     for (const cardformat::FormatRow& row : cardformat::kFormats) {
-        if (text.size() > row.extension().size() &&
-            converter::EndsWithIgnoringCase(text, row.extension())) {
+        if (extension.size() == row.extension().size() &&
+            converter::EndsWithIgnoringCase(extension, row.extension())) {
             return &row;
         }
     }
