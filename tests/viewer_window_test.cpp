@@ -115,9 +115,10 @@ class ViewerWindowTest : public QObject {
         auto* table = window.findChild<QTableView*>("slotTable");
         QGuiApplication::clipboard()->clear();
 
-        // Only the current row at first.
-        QTest::keyClick(table, Qt::Key_Down);
-        table->selectRow(1);
+        // Nothing selected: the row the keys are on.
+        QVERIFY(table->selectionModel()->selectedRows().isEmpty());
+        table->setCurrentIndex(table->model()->index(1, 1));
+        table->selectionModel()->clearSelection();
         QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(),
                  QStringLiteral("CASTLEVANIA-2 RICHTER 195%\tSLUS-00067\tNorth America\tDRAX01\t1\t"

@@ -310,6 +310,10 @@ void ViewerWindow::copyRows() {
     for (const QModelIndex& row : m_table->selectionModel()->selectedRows()) {
         picked.push_back(row.row());
     }
+    // With nothing selected, the row the keys are on.
+    if (picked.empty() && m_table->currentIndex().isValid()) {
+        picked.push_back(m_table->currentIndex().row());
+    }
     if (picked.empty()) {
         return;
     }
