@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "ui/fixed_size.h"
 #include "ui/placement.h"
 #include "viewer/viewer_window.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("cardview"));
+    // Its message boxes are of fixed size, which some window systems maximise all the same.
+    ui::GuardFixedSizeWindows(app);
     viewer::ViewerWindow window;
     const QStringList arguments = QApplication::arguments();
     const std::optional<QString> failure =
