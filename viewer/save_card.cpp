@@ -23,14 +23,17 @@ const cardformat::FormatRow* FormatNamedBy(const std::filesystem::path& name) {
 
 namespace {
 
-std::string FilterEntry(std::string_view description, const std::string& patterns) {
-    return std::string(description) + " (" + patterns + ")|" + patterns + "|";
+// Built by appending: GCC 12 at -O3 warns falsely about temporaries joined with +.
+void AddFilterEntry(std::string& filter, std::string_view description,
+                    const std::string& patterns) {
+    filter.append(description).append(" (").append(patterns).append(")|");
+    filter.append(patterns).append("|");
 }
 
 std::string Patterns(std::span<const std::string_view> extensions) {
     std::string patterns;
     for (const std::string_view extension : extensions) {
-        patterns += (patterns.empty() ? "*" : ";*") + std::string(extension);
+        patterns.append(patterns.empty() ? "*" : ";*").append(extension);
     }
     return patterns;
 }
@@ -42,17 +45,19 @@ std::string OpenFilter() {
     std::string each;
     for (const cardformat::ContainerRow& row : cardformat::kContainers) {
         const std::string patterns = Patterns(row.extensions);
-        all += (all.empty() ? "" : ";") + patterns;
-        each += FilterEntry(converter::ContainerTitle(row.container), patterns);
+        all.append(all.empty() ? "" : ";").append(patterns);
+        AddFilterEntry(each, converter::ContainerTitle(row.container), patterns);
     }
-    return FilterEntry("All card files", all) + each + "All files|*.*|";
+    std::string filter;
+    AddFilterEntry(filter, "All card files", all);
+    return filter.append(each).append("All files|*.*|");
 }
 
 std::string SaveFilter() {
     std::string filter;
     for (const cardformat::FormatRow& row : cardformat::kFormats) {
-        filter += FilterEntry(converter::ContainerTitle(row.container),
-                              "*" + std::string(row.extension()));
+        AddFilterEntry(filter, converter::ContainerTitle(row.container),
+                       std::string("*").append(row.extension()));
     }
     return filter;
 }
