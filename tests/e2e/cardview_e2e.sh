@@ -10,8 +10,11 @@ f="$E2E_WORK/cards"
 mkdir "$f"
 cp "$E2E_SAMPLES/m1.mcd" "$f/m1.mcd"
 echo "a shopping list, not a card" >"$f/notes.mcd"
-before=$(ls -la --time-style=full-iso "$f" | md5sum)
+before=$(find "$f" -printf "%p %s %T@ %m\n" | sort | md5sum)
 
+# Where Qt would keep what its file dialog remembers: the viewer remembers nothing.
+export XDG_CONFIG_HOME="$E2E_WORK/config"
+mkdir "$XDG_CONFIG_HOME"
 e2e_start "$E2E_BIN/cardview" "$f/m1.mcd"
 win=$(e2e_wait_window "$(e2e_title 'm1.mcd - bleem! / raw card image')")
 
@@ -50,8 +53,9 @@ e2e_key Return
 e2e_wait_gone "$box"
 [ -n "$(e2e_windows "$(e2e_title 'm1.mcd - bleem! / raw card image')")" ] ||
     e2e_fail "the card shown before is no longer shown"
-e2e_expect_equal "$(ls -la --time-style=full-iso "$f" | md5sum)" "$before" "the cards folder"
+e2e_expect_equal "$(find "$f" -printf "%p %s %T@ %m\n" | sort | md5sum)" "$before" "the cards folder"
 
 e2e_focus "$win"
 e2e_key ctrl+q
 e2e_wait_exit "$E2E_PID"
+[ -z "$(ls -A "$XDG_CONFIG_HOME")" ] || e2e_fail "settings were kept: $(ls -A "$XDG_CONFIG_HOME")"
