@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QSettings>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include "ui/fixed_size.h"
 #include "ui/placement.h"
@@ -14,14 +13,14 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("cardview"));
     // Its message boxes are of fixed size, which some window systems maximise all the same.
     ui::GuardFixedSizeWindows(app);
+#ifdef Q_OS_UNIX
     // Qt's file dialog keeps its history and last folder in the user's settings. The viewer
-    // remembers nothing between runs, so its settings live in a folder that ends with it.
-    const QTemporaryDir settings;
-    if (settings.isValid()) {
-        for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
-            QSettings::setPath(format, QSettings::UserScope, settings.path());
-        }
+    // remembers nothing between runs: its settings are kept where no file can be, so that they
+    // are neither read nor written.
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
     }
+#endif
     viewer::ViewerWindow window;
     const QStringList arguments = QApplication::arguments();
     const std::optional<QString> failure =
