@@ -5,6 +5,7 @@
 #include "converter/converter_window.h"
 #include "converter/profiles.h"
 #include "ui/fixed_size.h"
+#include "ui/no_settings.h"
 #include "ui/placement.h"
 
 int RunConverterProgram(int argc, char** argv, std::string_view program) {
@@ -23,6 +24,7 @@ int RunConverterProgram(int argc, char** argv, std::string_view program) {
         qunsetenv(kNoSharedMemory.constData());
     }
     ui::GuardFixedSizeWindows(app);
+    ui::KeepNoSettings();
     QApplication::setApplicationName(
         QString::fromUtf8(program.data(), static_cast<qsizetype>(program.size())));
     const converter::ConverterProfile* profile = converter::FindProfile(program);

@@ -6,6 +6,9 @@ source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/cards.sh"
 : "${E2E_SAMPLES:?E2E_SAMPLES must name the folder of sample cards}"
 e2e_begin tesswick
+# Nothing is remembered between runs, the file dialogs' history included.
+export XDG_CONFIG_HOME="$E2E_WORK/config"
+mkdir "$XDG_CONFIG_HOME"
 
 readonly CAPTION='Virtual Game Station to Bleem!'
 readonly BROWSE=(258 31) CONVERT=(224 82)
@@ -50,3 +53,4 @@ e2e_key Return
 e2e_wait_gone "$box"
 [ -z "$(e2e_windows '^Save Bleem Memory Card$')" ] || e2e_fail "a Save dialog was shown"
 [ ! -e "$f/odd.mcd" ] || e2e_fail "a rejected card was written"
+[ -z "$(ls -A "$XDG_CONFIG_HOME")" ] || e2e_fail "settings were kept: $(ls -A "$XDG_CONFIG_HOME")"
