@@ -2,7 +2,8 @@
 # The suite as native Wayland clients of weston: the selector shows only its outline, with the
 # compositor's background in its cut-out parts; a drag on a bar moves it through the compositor;
 # a pair of toggles starts its converter, which converts a folder, reports it and survives its
-# title bar's maximise button; Esc ends the selector.
+# title bar's maximise button; Esc ends the selector; the card viewer opens a card, and the rows
+# it copies are the card's.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/cards.sh"
 source "$(dirname "$0")/weston.sh"
@@ -122,3 +123,27 @@ weston_window "$SEL"
 weston_click $((WL_X + LABEL[0])) $((WL_Y + LABEL[1]))
 e2e_key Escape
 e2e_wait_exit "$SELECTOR"
+
+# The card viewer, a Wayland client too: its rows, selected and copied with the keys, are the
+# card's: one line a slot, the saves of the DexDrive file in its first two.
+e2e_start "$E2E_BIN/cardview" "$E2E_SAMPLES/castlevania-symphony-of-the-night.1782.gme"
+VIEWER=$E2E_PID
+weston_wait_window "castlevania-symphony-of-the-night.1782.gme - DexDrive"
+weston_click $((WL_X + WL_W / 2)) $((WL_Y + WL_H / 2))
+wl-copy --clear 2>/dev/null || true
+e2e_key ctrl+a
+e2e_key ctrl+c
+rows=""
+deadline=$((SECONDS + 5))
+while [ -z "$rows" ] && [ $SECONDS -lt $deadline ]; do
+    sleep 0.2
+    rows=$(weston_clipboard)
+done
+printf '%s\n' "$rows" >"$E2E_ARTIFACTS/viewer-rows.txt"
+e2e_expect_equal "$(wc -l <<<"$rows")" 15 "rows the viewer copied"
+e2e_expect_equal "$(sed -n 1,2p <<<"$rows" | cut -f1,8 | tr '\t' ' ')" \
+    "CASTLEVANIA-1 ALUCARD 200% BASLUS-00067DRAX00
+CASTLEVANIA-2 RICHTER 195% BASLUS-00067DRAX01" "the saves the viewer copied"
+e2e_expect_equal "$(sed -n 3,15p <<<"$rows" | cut -f6 | sort -u)" "free" "the other slots"
+e2e_key ctrl+q
+e2e_wait_exit "$VIEWER"
