@@ -1,0 +1,61 @@
+// cardconv's command line, whatever a user types: the bytes are split into arguments at NULs.
+// Parsing never crashes; an error is one line; what is accepted is whole: a conversion names its
+// target and at least one source, -o goes with one source only, and source and target differ.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "converter/command_line.h"
+#include "fuzz_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using fuzzcheck::Require;
+    std::vector<std::string> args(1);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == 0) {
+            args.emplace_back();
+        } else {
+            args.back() += static_cast<char>(data[i]);
+        }
+    }
+    if (size == 0) {
+        args.clear();
+    }
+    const auto parsed = converter::ParseCommandLine(args);
+    if (const auto* error = std::get_if<converter::UsageError>(&parsed)) {
+        Require(!error->text.empty(), "a usage error says what is wrong");
+        for (const std::string& arg : args) {
+            if (arg.find('\n') != std::string::npos) {
+                return 0;  // an argument of the user's may be quoted in the text as it is
+            }
+        }
+        Require(error->text.find('\n') == std::string::npos, "a usage error is one line");
+        return 0;
+    }
+    const auto& invocation = std::get<converter::Invocation>(parsed);
+    using converter::Command;
+    if (invocation.command == Command::Convert || invocation.command == Command::Batch) {
+        Require(invocation.to != nullptr && invocation.from != invocation.to,
+                "a conversion names its target, another format than its source");
+        Require(!invocation.operands.empty(), "a conversion names what it converts");
+    }
+    if (invocation.command == Command::Batch) {
+        Require(invocation.operands.size() == 1 && !invocation.operands[0].empty(),
+                "a batch names one folder");
+    }
+    if (invocation.output) {
+        Require(invocation.command == Command::Convert && invocation.operands.size() == 1 &&
+                    !invocation.output->empty(),
+                "-o names the output of one source");
+    }
+    if (invocation.command == Command::Info || invocation.command == Command::Check) {
+        Require(
+            !invocation.operands.empty() && invocation.from == nullptr && invocation.to == nullptr,
+            "info and check name their files, and no formats");
+    }
+    Require(!invocation.json || invocation.command == Command::Info, "--json is info's alone");
+    return 0;
+}
