@@ -13,6 +13,7 @@
 #include "win32/program.h"
 #include "win32/resource_ids.h"
 #include "win32/text.h"
+#include "win32/window_proc.h"
 
 namespace win32 {
 
@@ -74,7 +75,7 @@ bool ConverterWindow::open() {
     const std::wstring className = Wide(m_profile.windowName);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = windowProc;
+    windowClass.lpfnWndProc = RouteToWindow<ConverterWindow>;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -287,21 +288,6 @@ void ConverterWindow::drawStartButton(const DRAWITEMSTRUCT& item) const {
         InflateRect(&focus, -4, -4);
         DrawFocusRect(item.hDC, &focus);
     }
-}
-
-LRESULT CALLBACK ConverterWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam,
-                                             LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        auto* window = static_cast<ConverterWindow*>(create->lpCreateParams);
-        window->m_hwnd = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
-    }
-    auto* window = reinterpret_cast<ConverterWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (window == nullptr) {
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    return window->onMessage(message, wParam, lParam);
 }
 
 LRESULT ConverterWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -41,7 +41,8 @@ class ConverterWindow final : public converter::SingleFileView {
     void Label2_Click();
 
   private:
-    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    template <class Window>
+    friend LRESULT CALLBACK RouteToWindow(HWND, UINT, WPARAM, LPARAM);
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
     // Places the controls and sizes the window for `dpi` dots per inch.

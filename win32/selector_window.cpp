@@ -8,6 +8,7 @@
 #include "win32/program.h"
 #include "win32/resource_ids.h"
 #include "win32/text.h"
+#include "win32/window_proc.h"
 #include "win32/window_region.h"
 
 namespace win32 {
@@ -65,7 +66,7 @@ bool formFrontEnd::open() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = windowProc;
+    windowClass.lpfnWndProc = RouteToWindow<formFrontEnd>;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
@@ -271,20 +272,6 @@ void formFrontEnd::drawExit(const DRAWITEMSTRUCT& item) const {
         InflateRect(&box, -3, -3);
         DrawFocusRect(item.hDC, &box);
     }
-}
-
-LRESULT CALLBACK formFrontEnd::windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* window =
-            static_cast<formFrontEnd*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        window->m_hwnd = hwnd;
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
-    }
-    auto* window = reinterpret_cast<formFrontEnd*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (window == nullptr) {
-        return DefWindowProcW(hwnd, message, wParam, lParam);
-    }
-    return window->onMessage(message, wParam, lParam);
 }
 
 LRESULT formFrontEnd::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {

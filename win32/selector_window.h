@@ -41,7 +41,8 @@ class formFrontEnd final : public selector::SelectorView {
     void Command1_Click();
 
   private:
-    static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    template <class Window>
+    friend LRESULT CALLBACK RouteToWindow(HWND, UINT, WPARAM, LPARAM);
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
     // Screen pixels to a picture pixel: whole numbers keep the outline on the picture's edges.
