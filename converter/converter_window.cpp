@@ -9,13 +9,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "converter/batch.h"
 #include "converter/status_line.h"
+#include "ui/dropped_file.h"
 #include "ui/fonts.h"
 #include "ui/pictures.h"
 
@@ -184,26 +184,14 @@ void ConverterWindow::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-namespace {
-
-QString DroppedFile(const QMimeData* data) {
-    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) {
-        return {};
-    }
-    const QUrl url = data->urls().first();
-    return url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : QString();
-}
-
-}  // namespace
-
 void ConverterWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DroppedFile(event->mimeData()).isEmpty()) {
+    if (!QDir::toNativeSeparators(ui::DroppedFile(event->mimeData())).isEmpty()) {
         event->acceptProposedAction();
     }
 }
 
 void ConverterWindow::dropEvent(QDropEvent* event) {
-    const QString path = DroppedFile(event->mimeData());
+    const QString path = QDir::toNativeSeparators(ui::DroppedFile(event->mimeData()));
     if (!path.isEmpty()) {
         m_txtSource->setText(path);
         event->acceptProposedAction();

@@ -12,20 +12,19 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
-#include <QUrl>
 #include <QWindow>
 #include <filesystem>
 
 #include "converter/card_report.h"
 #include "converter/describe.h"
 #include "converter/open_card.h"
+#include "ui/dropped_file.h"
 #include "ui/pictures.h"
 #include "viewer/card_table_model.h"
 #include "viewer/save_card.h"
@@ -54,14 +53,6 @@ std::filesystem::path ToPath(const QString& path) {
 
 QString Shown(const QString& path) {
     return QDir::toNativeSeparators(path);
-}
-
-QString DroppedFile(const QMimeData* data) {
-    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) {
-        return {};
-    }
-    const QUrl url = data->urls().first();
-    return url.isLocalFile() ? url.toLocalFile() : QString();
 }
 
 }  // namespace
@@ -337,13 +328,13 @@ void ViewerWindow::showProblems() {
 }
 
 void ViewerWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DroppedFile(event->mimeData()).isEmpty()) {
+    if (!ui::DroppedFile(event->mimeData()).isEmpty()) {
         event->acceptProposedAction();
     }
 }
 
 void ViewerWindow::dropEvent(QDropEvent* event) {
-    const QString path = DroppedFile(event->mimeData());
+    const QString path = ui::DroppedFile(event->mimeData());
     if (!path.isEmpty()) {
         event->acceptProposedAction();
         openPath(path);
