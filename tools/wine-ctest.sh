@@ -19,10 +19,9 @@ finish() {
 }
 trap finish EXIT
 
-# The server stays up between test programs, and the prefix is made (about 10 s) before CTest
-# starts. Wine's background services must not inherit CTest's output, or CTest waits on them.
-mkdir -p "$WINEPREFIX"
-wineserver -p
-wine wineboot </dev/null >/dev/null 2>&1
+# The prefix is made (about 10 s) before CTest starts, and its server stays up between test
+# programs.
+source "$(dirname "$0")/wine-prefix.sh"
+memcard_wine_prefix /dev/null
 
 ctest --test-dir "$folder" "$@"

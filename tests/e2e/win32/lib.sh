@@ -6,6 +6,7 @@
 # ../lib.sh (windows by title, clicks, keys, screenshots).
 source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../cards.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../../tools/wine-prefix.sh"
 : "${E2E_WINDOW_LIST:?E2E_WINDOW_LIST must name the built window_list.exe}"
 E2E_TIMEOUT=${E2E_TIMEOUT:-30}
 
@@ -15,10 +16,7 @@ w32_begin() {
     # No Mono or Gecko: nothing here needs them, and wine would try to install them first.
     export WINEDLLOVERRIDES="mscoree,mshtml="
     trap w32_end EXIT
-    mkdir -p "$WINEPREFIX"
-    # The server stays up for the whole scenario, so that each program starts quickly.
-    wineserver -p
-    wine wineboot </dev/null >"$E2E_ARTIFACTS/wineboot.log" 2>&1
+    memcard_wine_prefix "$E2E_ARTIFACTS/wineboot.log" || e2e_fail "wine could not make its prefix"
 }
 
 w32_end() {

@@ -1,0 +1,23 @@
+# Sourced by the scripts that run programs under wine: makes the wine prefix $WINEPREFIX and keeps
+# its server up. Wine's first start in a fresh prefix fails now and then ("could not load
+# kernel32.dll" was seen once in the end-to-end runs); a prefix that did not come up is removed
+# and made again, three times at the most.
+# memcard_wine_prefix LOG: wineboot's output goes to LOG.
+memcard_wine_prefix() {
+    local log=$1 attempt
+    for attempt in 1 2 3; do
+        mkdir -p "$WINEPREFIX"
+        # The server stays up until the caller ends it, so that each program starts quickly.
+        wineserver -p
+        # Wine's background services must not inherit the caller's output, or a caller that
+        # reads it waits on them.
+        if wine wineboot </dev/null >>"$log" 2>&1; then
+            return 0
+        fi
+        echo "wineboot failed (attempt $attempt); making the prefix again" >>"$log"
+        wineserver -k 2>/dev/null || true
+        wineserver -w 2>/dev/null || true
+        rm -rf "$WINEPREFIX"
+    done
+    return 1
+}
