@@ -6,9 +6,11 @@
 #include "ui/fixed_size.h"
 #include "ui/no_settings.h"
 #include "ui/placement.h"
+#include "ui/teardown_watch.h"
 #include "viewer/viewer_window.h"
 
 int main(int argc, char** argv) {
+    ui::TeardownWatch watch;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("cardview"));
     // Its message boxes are of fixed size, which some window systems maximise all the same.
@@ -22,5 +24,5 @@ int main(int argc, char** argv) {
     if (failure) {
         window.showFailure(*failure);
     }
-    return app.exec();
+    return watch.leaving(app.exec());
 }

@@ -7,8 +7,10 @@
 #include "ui/fixed_size.h"
 #include "ui/no_settings.h"
 #include "ui/placement.h"
+#include "ui/teardown_watch.h"
 
 int RunConverterProgram(int argc, char** argv, std::string_view program) {
+    ui::TeardownWatch watch;
     // On X11, Qt shares the window's pixels with the server through shared memory, and must
     // wait for the server before it paints a part the server may still be reading. A batch run
     // paints the status line after every file, so each file would wait a round trip; the
@@ -29,9 +31,9 @@ int RunConverterProgram(int argc, char** argv, std::string_view program) {
         QString::fromUtf8(program.data(), static_cast<qsizetype>(program.size())));
     const converter::ConverterProfile* profile = converter::FindProfile(program);
     if (profile == nullptr) {
-        return 2;
+        return watch.leaving(2);
     }
     converter::ConverterWindow window(*profile);
     ui::ShowCentred(window);
-    return app.exec();
+    return watch.leaving(app.exec());
 }

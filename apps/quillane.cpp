@@ -7,17 +7,19 @@
 #include "selector/single_instance.h"
 #include "ui/fixed_size.h"
 #include "ui/placement.h"
+#include "ui/teardown_watch.h"
 
 int main(int argc, char** argv) {
+    ui::TeardownWatch watch;
     QApplication app(argc, argv);
     ui::GuardFixedSizeWindows(app);
     QApplication::setApplicationName(QStringLiteral("quillane"));
     const selector::SingleInstance instance(QStringLiteral("quillane"));
     if (!instance.isFirst()) {
-        return 0;  // another selector runs: end at once, silently
+        return watch.leaving(0);  // another selector runs: end at once, silently
     }
     selector::formFrontEnd window(QCoreApplication::applicationDirPath());
     window.ShapeToFormPicture(selector::kTransparentColour);
     ui::ShowCentred(window);
-    return app.exec();
+    return watch.leaving(app.exec());
 }
