@@ -136,6 +136,30 @@ class ViewerWindowTest : public QObject {
         QVERIFY2(lines[14].contains(QStringLiteral("\tfree\t")), qPrintable(lines[14]));
     }
 
+    // Under Wayland a window may get its keys before the compositor's word that it is active,
+    // as when the keyboard comes back to it: the window's shortcuts do not fire yet, and Copy
+    // reaches the table itself, which must copy the rows too, not the cell the keys are on.
+    void copiesTheRowsWhenTheKeyReachesTheTableOfAnInactiveWindow() {
+        ScriptedDialogs dialogs;
+        ViewerWindow window(dialogs);
+        QVERIFY(!window.load(Sample("castlevania-symphony-of-the-night.1782.gme")));
+        Show(window);
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        auto* table = window.findChild<QTableView*>("slotTable");
+        table->selectAll();
+        QGuiApplication::clipboard()->clear();
+
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        const QStringList lines =
+            QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 15);
+        QVERIFY2(lines[1].startsWith(QStringLiteral("CASTLEVANIA-2 RICHTER 195%\t")),
+                 qPrintable(lines[1]));
+    }
+
     void opensWithTheKeyListingEveryCardFileFirst() {
         ScriptedDialogs dialogs;
         ViewerWindow window(dialogs);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -84,6 +85,9 @@ ViewerWindow::ViewerWindow(converter::DialogService& dialogs, QWidget* parent)
     m_table->verticalHeader()->setDefaultSectionSize(kIconSide + 6);
     m_table->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     setCentralWidget(m_table);
+    // The table's own Copy key copies the cell the keys are on; it gets the key whenever the
+    // window's shortcut cannot take it (under Wayland, before the window is known to be active).
+    m_table->installEventFilter(this);
 
     m_freeBlocks->setObjectName(QStringLiteral("freeBlocks"));
     m_health->setObjectName(QStringLiteral("health"));
@@ -294,6 +298,15 @@ void ViewerWindow::saveAs() {
     if (!failure.empty()) {
         showFailure(Shown(target) + QLatin1Char('\n') + QString::fromStdString(failure));
     }
+}
+
+bool ViewerWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_table && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        copyRows();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void ViewerWindow::copyRows() {

@@ -48,6 +48,7 @@ class ViewerWindow final : public QMainWindow {
     const QString& path() const { return m_path; }
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -99,7 +99,6 @@ e2e_key Return
 weston_wait_window "$CAPTION" "$CONVERTER"
 box=$WL_ID
 # The box copies its title and text on Ctrl+C, as under X11.
-wl-copy --clear 2>/dev/null || true
 e2e_key ctrl+c
 message=""
 deadline=$((SECONDS + 5))
@@ -129,13 +128,17 @@ e2e_wait_exit "$SELECTOR"
 e2e_start "$E2E_BIN/cardview" "$E2E_SAMPLES/castlevania-symphony-of-the-night.1782.gme"
 VIEWER=$E2E_PID
 weston_wait_window "castlevania-symphony-of-the-night.1782.gme - DexDrive"
+# Weston keeps a copy of what was last copied and offers it again when it is cleared, so the
+# rows are told from the converter's message that the clipboard still holds. Each read takes
+# the keyboard for a moment: this one comes before the viewer has it.
+before=$(weston_clipboard)
 weston_click $((WL_X + WL_W / 2)) $((WL_Y + WL_H / 2))
-wl-copy --clear 2>/dev/null || true
 e2e_key ctrl+a
 e2e_key ctrl+c
 rows=""
-deadline=$((SECONDS + 5))
-while [ -z "$rows" ] && [ $SECONDS -lt $deadline ]; do
+deadline=$((SECONDS + E2E_TIMEOUT))
+while [ -z "$rows" ] || [ "$rows" == "$before" ]; do
+    [ $SECONDS -lt $deadline ] || break
     sleep 0.2
     rows=$(weston_clipboard)
 done
@@ -145,5 +148,13 @@ e2e_expect_equal "$(sed -n 1,2p <<<"$rows" | cut -f1,8 | tr '\t' ' ')" \
     "CASTLEVANIA-1 ALUCARD 200% BASLUS-00067DRAX00
 CASTLEVANIA-2 RICHTER 195% BASLUS-00067DRAX01" "the saves the viewer copied"
 e2e_expect_equal "$(sed -n 3,15p <<<"$rows" | cut -f6 | sort -u)" "free" "the other slots"
-e2e_key ctrl+q
+# The last read took the keyboard; should Ctrl+Q come back before the window is active again,
+# its shortcut cannot fire, and a person would press it once more.
+for attempt in 1 2 3; do
+    e2e_key ctrl+q
+    for _ in $(seq 20); do
+        kill -0 "$VIEWER" 2>/dev/null || break 2
+        sleep 0.1
+    done
+done
 e2e_wait_exit "$VIEWER"
