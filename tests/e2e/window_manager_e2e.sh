@@ -99,8 +99,14 @@ grep -q '_NET_WM_ACTION_CLOSE' <<<"$actions" || e2e_fail "openbox offers no clos
 ! grep -qE '_NET_WM_ACTION_(MAXIMIZE_HORZ|MAXIMIZE_VERT|RESIZE)' <<<"$actions" ||
     e2e_fail "openbox offers to maximise or resize the converter: $actions"
 
-# The window manager's close (Alt+F4 in openbox's stock bindings) ends the converter.
+# The window manager's close (Alt+F4 in openbox's stock bindings) ends the converter. Openbox
+# closes the window it holds active, so the key waits until that is the converter.
 e2e_focus "$CONVERTER"
+deadline=$((SECONDS + E2E_TIMEOUT))
+until xprop -root _NET_ACTIVE_WINDOW | grep -qi "$(printf '0x%x$' "$CONVERTER")"; do
+    [ $SECONDS -lt $deadline ] || e2e_fail "openbox did not make the converter active"
+    sleep 0.1
+done
 e2e_key alt+F4
 e2e_wait_exit "$pid"
 kill -0 "$SELECTOR" || e2e_fail "the selector ended with the converter"
