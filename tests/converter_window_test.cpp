@@ -4,15 +4,14 @@
 #include "converter/status_line.h"
 
 #include <QDesktopServices>
-#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "cardformat/card_format.h"
+#include "drop_file.h"
 #include "qt_test_main.h"
 #include "test_support.h"
 
@@ -214,14 +213,7 @@ class ConverterWindowTest : public QObject {
     void droppedCardFillsThePathBox() {
         ScriptedDialogs dialogs;
         ConverterWindow window(*FindProfile("morcade"), dialogs);
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(QStringLiteral("/cards/dropped.mcd"))});
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
-                              Qt::NoModifier);
-        QApplication::sendEvent(&window, &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&window, &drop);
+        QVERIFY(testsupport::DropFile(window, QStringLiteral("/cards/dropped.mcd")));
         QCOMPARE(Child<QLineEdit>(window, "txtSource")->text(),
                  QStringLiteral("/cards/dropped.mcd"));
     }

@@ -3,9 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDropEvent>
 #include <QLabel>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -14,6 +12,7 @@
 
 #include "cardformat/card_file.h"
 #include "converter/describe.h"
+#include "drop_file.h"
 #include "qt_test_main.h"
 #include "test_card.h"
 #include "test_support.h"
@@ -180,14 +179,7 @@ class ViewerWindowTest : public QObject {
     void opensADroppedFile() {
         ScriptedDialogs dialogs;
         ViewerWindow window(dialogs);
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(Sample("street-fighter-ex2-plus.17782.mcr"))});
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
-                              Qt::NoModifier);
-        QApplication::sendEvent(&window, &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&window, &drop);
+        QVERIFY(testsupport::DropFile(window, Sample("street-fighter-ex2-plus.17782.mcr")));
         QCOMPARE(TitleOf(window, 0), QStringLiteral("STREETFIGHTEREX2PLUS SYSTEM DATA"));
     }
 
