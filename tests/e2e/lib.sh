@@ -131,6 +131,22 @@ e2e_origin() {
     eval "$(xdotool getwindowgeometry --shell "$1")"
 }
 
+# e2e_shot PATH MARGIN ID...: saves as PATH the smallest part of the screen that shows all the
+# windows, with MARGIN pixels around them.
+e2e_shot() {
+    local path=$1 margin=$2 left=100000 top=100000 right=0 bottom=0 id
+    shift 2
+    for id in "$@"; do
+        e2e_origin "$id"
+        left=$((X < left ? X : left))
+        top=$((Y < top ? Y : top))
+        right=$((X + WIDTH > right ? X + WIDTH : right))
+        bottom=$((Y + HEIGHT > bottom ? Y + HEIGHT : bottom))
+    done
+    import -window root -crop "$((right - left + 2 * margin))x$((bottom - top + 2 * margin))+$((left - margin))+$((top - margin))" \
+        +repage "$path"
+}
+
 # e2e_click ID X Y [BUTTON]: a click at a point of the window's client area.
 e2e_click() {
     local id=$1 x=$2 y=$3 button=${4:-1}

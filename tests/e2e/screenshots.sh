@@ -16,26 +16,9 @@ e2e_begin screenshots
 # A margin of the root colour around a window: the selector's outline shows against it.
 readonly MARGIN=12
 
+# shot FILE ID...: the smallest part of the screen that shows all the windows, with the margin.
 shot() {
-    local id=$1 file=$2
-    e2e_origin "$id"
-    eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(WIDTH|HEIGHT)=')"
-    import -window root -crop "$((WIDTH + 2 * MARGIN))x$((HEIGHT + 2 * MARGIN))+$((X - MARGIN))+$((Y - MARGIN))" \
-        +repage "$out/$file"
-}
-
-# shot_both ID1 ID2 FILE: the smallest part of the screen that shows both windows.
-shot_both() {
-    local left=100000 top=100000 right=0 bottom=0 id
-    for id in "$1" "$2"; do
-        eval "$(xdotool getwindowgeometry --shell "$id")"
-        left=$((X < left ? X : left))
-        top=$((Y < top ? Y : top))
-        right=$((X + WIDTH > right ? X + WIDTH : right))
-        bottom=$((Y + HEIGHT > bottom ? Y + HEIGHT : bottom))
-    done
-    import -window root -crop "$((right - left + 2 * MARGIN))x$((bottom - top + 2 * MARGIN))+$((left - MARGIN))+$((top - MARGIN))" \
-        +repage "$out/$3"
+    e2e_shot "$out/$1" "$MARGIN" "${@:2}"
 }
 
 programs=(
@@ -52,7 +35,7 @@ for entry in "${programs[@]}"; do
     e2e_start "$E2E_BIN/$program"
     win=$(e2e_wait_window "$(e2e_title "$caption")")
     sleep 0.5
-    shot "$win" "$program.png"
+    shot "$program.png" "$win"
     if [ "$program" = dunsore ]; then
         cards="$E2E_WORK/cards"
         mkdir "$cards"
@@ -67,7 +50,7 @@ for entry in "${programs[@]}"; do
         e2e_origin "$win"
         xdotool windowmove --sync "$box" "$X" "$((Y + 130))"
         sleep 0.3
-        shot_both "$win" "$box" dunsore-after-batch.png
+        shot dunsore-after-batch.png "$win" "$box"
         e2e_focus "$box"
         e2e_key Return
     fi
@@ -78,16 +61,16 @@ done
 e2e_start "$E2E_BIN/quillane"
 win=$(e2e_wait_window '^Quillane$')
 sleep 0.5
-shot "$win" quillane.png
+shot quillane.png "$win"
 e2e_click "$win" 155 40
 sleep 0.3
-shot "$win" quillane-awaiting-target.png
+shot quillane-awaiting-target.png "$win"
 # The card viewer with a card of Japanese saves, at the screen's size and at twice it.
 for scale in 1 2; do
     QT_SCALE_FACTOR=$scale e2e_start "$E2E_BIN/cardview" "$E2E_SAMPLES/m1.mcd"
     win=$(e2e_wait_window "$(e2e_title 'm1.mcd - bleem! / raw card image')")
     sleep 0.8
-    shot "$win" "cardview$([ $scale -eq 1 ] || echo "@${scale}x").png"
+    shot "cardview$([ $scale -eq 1 ] || echo "@${scale}x").png" "$win"
     kill "$E2E_PID"
     e2e_wait_exit "$E2E_PID"
 done

@@ -12,19 +12,9 @@ w32_begin win32_screenshots
 
 readonly MARGIN=12  # of the root colour, against which the selector's outline shows
 
-# shot FILE ID...: the smallest part of the screen that shows all the windows, with a margin.
+# shot FILE ID...: the smallest part of the screen that shows all the windows, with the margin.
 shot() {
-    local file=$1 left=100000 top=100000 right=0 bottom=0 id
-    shift
-    for id in "$@"; do
-        eval "$(xdotool getwindowgeometry --shell "$id")"
-        left=$((X < left ? X : left))
-        top=$((Y < top ? Y : top))
-        right=$((X + WIDTH > right ? X + WIDTH : right))
-        bottom=$((Y + HEIGHT > bottom ? Y + HEIGHT : bottom))
-    done
-    import -window root -crop "$((right - left + 2 * MARGIN))x$((bottom - top + 2 * MARGIN))+$((left - MARGIN))+$((top - MARGIN))" \
-        +repage "$out/$file"
+    e2e_shot "$out/$1" "$MARGIN" "${@:2}"
 }
 
 w32_start "$E2E_BIN/quillane.exe"
