@@ -5,8 +5,6 @@
 #include <uxtheme.h>
 #include <vssym32.h>
 
-#include <utility>
-
 #include "converter/batch.h"
 #include "converter/window_layout.h"
 #include "win32/dialogs.h"
@@ -335,11 +333,6 @@ LRESULT ConverterWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;
-        case WM_NCDESTROY: {
-            HWND hwnd = std::exchange(m_hwnd, nullptr);
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-            return DefWindowProcW(hwnd, message, wParam, lParam);
-        }
         default:
             break;
     }

@@ -2,8 +2,6 @@
 
 #include <shellapi.h>
 
-#include <utility>
-
 #include "selector/selector_layout.h"
 #include "win32/program.h"
 #include "win32/resource_ids.h"
@@ -329,11 +327,6 @@ LRESULT formFrontEnd::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             ReleaseCapture();
             PostQuitMessage(0);
             return 0;
-        case WM_NCDESTROY: {
-            HWND hwnd = std::exchange(m_hwnd, nullptr);
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-            return DefWindowProcW(hwnd, message, wParam, lParam);
-        }
         default:
             break;
     }

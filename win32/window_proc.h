@@ -1,7 +1,8 @@
 #pragma once
 
 // The window procedure of a window class whose every window belongs to one object: the object is
-// handed to CreateWindowExW as its last argument, and each message goes to its onMessage.
+// handed to CreateWindowExW as its last argument, and each message goes to its onMessage. The
+// object holds the window's handle from WM_NCCREATE until WM_NCDESTROY.
 
 #include <windows.h>
 
@@ -17,6 +18,11 @@ LRESULT CALLBACK RouteToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     }
     auto* window = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (window == nullptr) {
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    if (message == WM_NCDESTROY) {
+        window->m_hwnd = nullptr;
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     return window->onMessage(message, wParam, lParam);
