@@ -3,6 +3,7 @@
 # chosen source can be released, a missing converter is reported, one selector at a time, the
 # window is dragged by its bars and is not there where it is cut away, Esc and Alt+X end it.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/selector_pairs.sh"
 e2e_begin selector
 
 readonly TITLE='^Quillane$'
@@ -26,15 +27,7 @@ SELECTOR=$E2E_PID
 WIN=$(e2e_wait_window "$TITLE")
 
 # Each of the six pairs starts its own converter.
-pairs=(
-    "BLEEM VGS Bleem! to Virtual Game Station [Batch Conversion]"
-    "BLEEM DEXDRIVE Bleem! to DexDrive [Batch Conversion]"
-    "VGS BLEEM Virtual Game Station to Bleem!"
-    "VGS DEXDRIVE Virtual Game Station to DexDrive [Batch Conversion]"
-    "DEXDRIVE BLEEM DexDrive to bleem! [Batch Conversion]"
-    "DEXDRIVE VGS DexDrive to Virtual Game Station [Batch Conversion]"
-)
-for pair in "${pairs[@]}"; do
+for pair in "${SELECTOR_PAIRS[@]}"; do
     read -r source target caption <<<"$pair"
     declare -n from=$source to=$target
     press "${from[@]}"

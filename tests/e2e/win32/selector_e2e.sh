@@ -4,6 +4,7 @@
 # second selector ends at once without a window; the root window shows through exactly the
 # cut-out pixels of its rectangle; Esc and Alt+X end it.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../selector_pairs.sh"
 w32_begin win32_selector
 
 readonly TITLE='^Quillane$'
@@ -38,15 +39,7 @@ through=$(convert "$E2E_ARTIFACTS/selector.png" -fill black +opaque "$ROOT_COLOU
     -fill white -opaque "$ROOT_COLOUR" -format '%[fx:round(mean*w*h)]' info:)
 e2e_expect_equal "$through" 48444 "pixels of the root colour in the selector's rectangle"
 
-pairs=(
-    "BLEEM VGS Bleem! to Virtual Game Station [Batch Conversion]"
-    "BLEEM DEXDRIVE Bleem! to DexDrive [Batch Conversion]"
-    "VGS BLEEM Virtual Game Station to Bleem!"
-    "VGS DEXDRIVE Virtual Game Station to DexDrive [Batch Conversion]"
-    "DEXDRIVE BLEEM DexDrive to bleem! [Batch Conversion]"
-    "DEXDRIVE VGS DexDrive to Virtual Game Station [Batch Conversion]"
-)
-for pair in "${pairs[@]}"; do
+for pair in "${SELECTOR_PAIRS[@]}"; do
     read -r source target caption <<<"$pair"
     declare -n from=$source to=$target
     press "${from[@]}"
