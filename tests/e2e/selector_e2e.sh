@@ -13,15 +13,6 @@ readonly BAR=(85 120) BOTTOM_BAR=(150 200) CUT_OUT=(40 40)
 
 press() { e2e_click "$WIN" "$1" "$2"; }
 
-# The converter window a pair starts, then that converter ended again.
-expect_converter() {
-    local caption=$1 id pid
-    id=$(e2e_wait_window "$(e2e_title "$caption")")
-    pid=$(xdotool getwindowpid "$id")
-    kill "$pid"
-    e2e_wait_gone "$id"
-}
-
 e2e_start "$E2E_BIN/quillane"
 SELECTOR=$E2E_PID
 WIN=$(e2e_wait_window "$TITLE")

@@ -18,15 +18,6 @@ press() {
     sleep 0.2
 }
 
-# The converter window a pair starts, then that converter ended again.
-expect_converter() {
-    local caption=$1 id pid
-    id=$(e2e_wait_window "$(e2e_title "$caption")")
-    pid=$(xdotool getwindowpid "$id")
-    kill "$pid"
-    e2e_wait_gone "$id"
-}
-
 w32_start "$E2E_BIN/quillane.exe"
 SELECTOR=$E2E_PID
 WIN=$(e2e_wait_window "$TITLE")
