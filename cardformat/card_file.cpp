@@ -1,65 +1,54 @@
 #include "cardformat/card_file.h"
 
-#include <algorithm>
-
-#include "cardformat/card_text.h"
-
 namespace cardformat {
-
-std::string CardFile::comment(int slot) const {
-    if (dexComments.size() != kDexCommentCount * kDexCommentSize || slot < kFirstSlot ||
-        slot > kLastSlot) {
-        return {};
-    }
-    const auto at = static_cast<std::size_t>(slot - kFirstSlot) * kDexCommentSize;
-    return decodeComment(ByteView(dexComments).subspan(at, kDexCommentSize));
-}
 
 std::variant<CardFile, Unrecognised> ReadCardFile(ByteView file, std::string_view extension) {
     auto located = LocateImage(file, extension);
     if (const auto* unrecognised = std::get_if<Unrecognised>(&located)) {
         return *unrecognised;
     }
-    CardFile card;
-    card.located = std::get<LocatedImage>(located);
-    const ByteView present = file.subspan(card.located.imageOffset, card.located.imageBytes);
-    card.image.assign(present.begin(), present.end());
-    card.image.resize(kCardImageSize);  // zeros complete an image cut short
+    CardFile read;
+    read.located = std::get<LocatedImage>(located);
+    const ByteView header = file.first(read.located.imageOffset);
+    read.header.assign(header.begin(), header.end());
+    const ByteView present = file.subspan(read.located.imageOffset, read.located.imageBytes);
     if (present.size() < kCardImageSize) {
-        card.shortfall = JudgeShortfall(present);
+        read.shortfall = JudgeShortfall(present);
     }
-    switch (card.located.container) {
+    std::vector<std::uint8_t> comments;
+    switch (read.located.container) {
         case Container::DexDrive: {
-            const ByteView comments = DexCommentsOf(file);
-            card.dexComments.assign(comments.begin(), comments.end());
+            const ByteView stored = DexCommentsOf(file);
+            comments.assign(stored.begin(), stored.end());
             break;
         }
         case Container::Vmp: {
             const VmpSource vmp = ReadVmpSource(file);
-            card.signature = vmp.signature;
-            card.vmpSeed = vmp.seed;
+            read.signature = vmp.signature;
+            read.vmpSeed = vmp.seed;
             break;
         }
         case Container::Raw:
         case Container::Vgs:
             break;
     }
-    // Always a whole image here, so the model is always there.
-    card.model = *readCard(card.image);
+    // Zeros complete an image cut short.
+    read.card =
+        makeCard(std::vector<std::uint8_t>(present.begin(), present.end()), std::move(comments));
 
-    if (card.shortfall && card.shortfall->directoryCut) {
-        card.problems.push_back({FileProblem::Kind::CutShort, std::nullopt});
-    } else if (card.shortfall) {
+    if (read.shortfall && read.shortfall->directoryCut) {
+        read.problems.push_back({FileProblem::Kind::CutShort, std::nullopt});
+    } else if (read.shortfall) {
         for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
-            if (card.shortfall->slotCut(slot)) {
-                card.problems.push_back({FileProblem::Kind::CutShort, slot});
+            if (read.shortfall->slotCut(slot)) {
+                read.problems.push_back({FileProblem::Kind::CutShort, slot});
             }
         }
     }
-    if (card.signature && *card.signature != VmpSignatureStatus::Valid) {
-        card.problems.push_back({FileProblem::Kind::Signature, std::nullopt});
+    if (read.signature && *read.signature != VmpSignatureStatus::Valid) {
+        read.problems.push_back({FileProblem::Kind::Signature, std::nullopt});
     }
-    return card;
+    return read;
 }
 
 }  // namespace cardformat

@@ -1,17 +1,18 @@
 #pragma once
 
-// A card file read whole: which container holds the card, the card image completed where the
-// file cuts it short, what the card holds, and what is wrong with the card or its file.
+// A card file read whole: the card it holds, and the facts of the file it came from: which
+// container held the card and where, the header in front of the image, what the file cut short,
+// a .vmp's signature and seed, and what is wrong with the file rather than the card. The facts
+// stay as the file had them when the card is edited; the card is what changes.
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
-#include "cardformat/card_model.h"
+#include "cardformat/card.h"
 #include "cardformat/container.h"
 #include "cardformat/shortfall.h"
 #include "cardformat/vmp.h"
@@ -32,21 +33,17 @@ struct FileProblem {
 };
 
 struct CardFile {
+    // The card, its image completed with zero bytes where the file cuts it short.
+    Card card;
+
     LocatedImage located;
-    // The whole card image: the file's, completed with zero bytes where the file cuts it short.
-    std::vector<std::uint8_t> image;
+    // The bytes in front of the image, as the file holds them: what its container keeps of its
+    // own when the card is written back into it.
+    std::vector<std::uint8_t> header;
     std::optional<Shortfall> shortfall;           // set when the file cuts the image short
     std::optional<VmpSignatureStatus> signature;  // a .vmp's
     VmpSeed vmpSeed{};                            // a .vmp's, kept when it is written again
-    // A DexDrive file's comments as stored (kDexCommentCount * kDexCommentSize bytes); empty for
-    // another container.
-    std::vector<std::uint8_t> dexComments;
-    CardModel model;
-    std::vector<FileProblem> problems;  // the file's, after the card's own in `model`
-
-    CardImageView wholeImage() const { return CardImageView(image.data(), kCardImageSize); }
-    // The DexDrive comment of slot 1-15, as a person reads it; empty when there is none.
-    std::string comment(int slot) const;
+    std::vector<FileProblem> problems;  // the file's, after the card's own in `card.model`
 };
 
 // Reads the whole content of a card file; `extension` (".gme") only breaks a tie between

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cardformat/card_text.h"
+#include "cardformat/frame.h"
 
 namespace cardformat {
 
@@ -16,28 +17,6 @@ struct DirectoryEntry {
     std::uint32_t size = 0;
     std::uint16_t link = kEndLink;
 };
-
-ByteView frameAt(ByteView image, std::size_t block, std::size_t frame) {
-    return image.subspan(block * kBlockSize + frame * kFrameSize, kFrameSize);
-}
-
-std::uint16_t read16(ByteView bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-std::uint32_t read32(ByteView bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
-           static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
-
-bool checksumHolds(ByteView frame) {
-    std::uint8_t sum = 0;
-    for (std::size_t i = 0; i < kChecksumOffset; ++i) {
-        sum ^= frame[i];
-    }
-    return sum == frame[kChecksumOffset];
-}
 
 bool startsWith(ByteView bytes, std::span<const std::uint8_t> magic) {
     return std::equal(magic.begin(), magic.end(), bytes.begin());
@@ -232,7 +211,7 @@ std::optional<CardModel> readCard(ByteView image) {
 
     std::array<DirectoryEntry, kSlotCount> entries{};
     for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
-        const ByteView frame = frameAt(image, 0, kDirectoryFirstFrame + index(slot));
+        const ByteView frame = directoryFrame(image, slot);
         DirectoryEntry& entry = entries[index(slot)];
         entry = {frame[kStateOffset], read32(frame, kSizeOffset), read16(frame, kLinkOffset)};
         card.slots[index(slot)].state = entry.state;

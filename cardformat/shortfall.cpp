@@ -1,6 +1,6 @@
 #include "cardformat/shortfall.h"
 
-#include "cardformat/card_model.h"
+#include "cardformat/frame.h"
 
 namespace cardformat {
 
@@ -13,9 +13,7 @@ Shortfall JudgeShortfall(ByteView present) {
     }
     for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) {
         const std::size_t blockEnd = (static_cast<std::size_t>(slot) + 1) * kBlockSize;
-        const std::size_t frame =
-            (kDirectoryFirstFrame + static_cast<std::size_t>(slot) - 1) * kFrameSize;
-        const auto state = present[frame + kStateOffset];
+        const auto state = directoryFrame(present, slot)[kStateOffset];
         if (blockEnd > present.size() &&
             state != static_cast<std::uint8_t>(AllocationState::Free)) {
             shortfall.slotsCut |= static_cast<std::uint16_t>(1u << slot);

@@ -28,36 +28,36 @@ std::string RightAligned(const std::string& text, std::size_t width) {
 
 }  // namespace
 
-std::vector<ReportedProblem> ProblemsOf(const cardformat::CardFile& card) {
+std::vector<ReportedProblem> ProblemsOf(const cardformat::CardFile& file) {
     std::vector<ReportedProblem> problems;
-    for (const cardformat::Problem& problem : card.model.problems) {
+    for (const cardformat::Problem& problem : file.card.model.problems) {
         problems.push_back({std::string(KindName(problem.kind)), problem.slot, Describe(problem)});
     }
-    for (const cardformat::FileProblem& problem : card.problems) {
+    for (const cardformat::FileProblem& problem : file.problems) {
         problems.push_back(
-            {std::string(KindName(problem.kind)), problem.slot, Describe(problem, card)});
+            {std::string(KindName(problem.kind)), problem.slot, Describe(problem, file)});
     }
     return problems;
 }
 
-std::string InfoText(const std::string& shownName, const cardformat::CardFile& card) {
+std::string InfoText(const std::string& shownName, const cardformat::CardFile& file) {
     std::ostringstream text;
-    const cardformat::ContainerRow& container = cardformat::RowOf(card.located.container);
-    text << shownName << ": " << container.name << ", image at " << card.located.imageOffset
+    const cardformat::ContainerRow& container = cardformat::RowOf(file.located.container);
+    text << shownName << ": " << container.name << ", image at " << file.located.imageOffset
          << ", ";
-    if (card.shortfall) {
-        text << "cut short: " << card.shortfall->presentBytes << " of "
+    if (file.shortfall) {
+        text << "cut short: " << file.shortfall->presentBytes << " of "
              << cardformat::kCardImageSize << " bytes, completed with zeros\n";
     } else {
         text << "whole\n";
     }
-    text << "free blocks: " << card.model.freeBlocks << '\n';
-    if (card.model.saves.empty()) {
+    text << "free blocks: " << file.card.model.freeBlocks << '\n';
+    if (file.card.model.saves.empty()) {
         text << "no saves\n";
     } else {
         text << "slot  state    blocks  region         product     identifier            title\n";
     }
-    for (const cardformat::Save& save : card.model.saves) {
+    for (const cardformat::Save& save : file.card.model.saves) {
         text << RightAligned(std::to_string(save.slot), 4) << "  " << Padded(StateOf(save), 7)
              << "  " << RightAligned(std::to_string(save.blocks.size()), 6) << "  "
              << Padded(std::string(RegionName(save.region)), 13) << "  "
@@ -65,11 +65,11 @@ std::string InfoText(const std::string& shownName, const cardformat::CardFile& c
              << Padded(save.region == cardformat::Region::None ? save.fileName : save.identifier,
                        20)
              << "  " << save.title << '\n';
-        if (const std::string comment = card.comment(save.slot); !comment.empty()) {
+        if (const std::string comment = file.card.comment(save.slot); !comment.empty()) {
             text << "      comment: " << comment << '\n';
         }
     }
-    const std::vector<ReportedProblem> problems = ProblemsOf(card);
+    const std::vector<ReportedProblem> problems = ProblemsOf(file);
     if (problems.empty()) {
         text << "no problems\n";
     }
@@ -83,9 +83,9 @@ std::string InfoText(const std::string& shownName, const cardformat::CardFile& c
     return text.str();
 }
 
-nlohmann::json InfoJson(const std::string& fileName, const cardformat::CardFile& card) {
+nlohmann::json InfoJson(const std::string& fileName, const cardformat::CardFile& file) {
     nlohmann::json saves = nlohmann::json::array();
-    for (const cardformat::Save& save : card.model.saves) {
+    for (const cardformat::Save& save : file.card.model.saves) {
         saves.push_back({
             {"slot", save.slot},
             {"state", StateOf(save)},
@@ -97,11 +97,11 @@ nlohmann::json InfoJson(const std::string& fileName, const cardformat::CardFile&
             {"identifier", save.identifier},
             {"title", save.title},
             {"icon_frames", save.iconFrameCount},
-            {"comment", card.comment(save.slot)},
+            {"comment", file.card.comment(save.slot)},
         });
     }
     nlohmann::json problems = nlohmann::json::array();
-    for (const ReportedProblem& problem : ProblemsOf(card)) {
+    for (const ReportedProblem& problem : ProblemsOf(file)) {
         problems.push_back({
             {"kind", problem.kind},
             {"slot", problem.slot ? nlohmann::json(*problem.slot) : nlohmann::json(nullptr)},
@@ -110,19 +110,19 @@ nlohmann::json InfoJson(const std::string& fileName, const cardformat::CardFile&
     }
     return {
         {"file", fileName},
-        {"container", cardformat::RowOf(card.located.container).name},
-        {"image_offset", card.located.imageOffset},
-        {"image_bytes", card.located.imageBytes},
-        {"free_blocks", card.model.freeBlocks},
+        {"container", cardformat::RowOf(file.located.container).name},
+        {"image_offset", file.located.imageOffset},
+        {"image_bytes", file.located.imageBytes},
+        {"free_blocks", file.card.model.freeBlocks},
         {"saves", std::move(saves)},
         {"problems", std::move(problems)},
     };
 }
 
 std::vector<std::string> CheckLines(const std::string& shownName,
-                                    const cardformat::CardFile& card) {
+                                    const cardformat::CardFile& file) {
     std::vector<std::string> lines;
-    for (const ReportedProblem& problem : ProblemsOf(card)) {
+    for (const ReportedProblem& problem : ProblemsOf(file)) {
         std::string line = shownName + ": ";
         if (problem.slot) {
             line += "slot " + std::to_string(*problem.slot) + ": ";

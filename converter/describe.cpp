@@ -176,11 +176,11 @@ std::string_view KindName(cardformat::FileProblem::Kind kind) {
     return kind == cardformat::FileProblem::Kind::CutShort ? "cut_short" : "signature";
 }
 
-std::string Describe(const cardformat::FileProblem& problem, const cardformat::CardFile& card) {
+std::string Describe(const cardformat::FileProblem& problem, const cardformat::CardFile& file) {
     if (problem.kind == cardformat::FileProblem::Kind::Signature) {
-        return card.signature ? Describe(*card.signature) : std::string("no .vmp signature");
+        return file.signature ? Describe(*file.signature) : std::string("no .vmp signature");
     }
-    const std::size_t present = card.shortfall ? card.shortfall->presentBytes : 0;
+    const std::size_t present = file.shortfall ? file.shortfall->presentBytes : 0;
     const std::string ends = "the file ends after " + std::to_string(present) + " of the card's " +
                              std::to_string(cardformat::kCardImageSize) + " bytes";
     return problem.slot ? ends + ", before this block's end" : ends + ", within its directory";

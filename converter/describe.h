@@ -25,7 +25,7 @@ std::string Describe(const WriteResult& result);
 std::string Describe(const cardformat::Shortfall& shortfall);
 // What is wrong, without the slot it concerns: "the directory frame's checksum is wrong".
 std::string Describe(const cardformat::Problem& problem);
-std::string Describe(const cardformat::FileProblem& problem, const cardformat::CardFile& card);
+std::string Describe(const cardformat::FileProblem& problem, const cardformat::CardFile& file);
 // A short name of each kind of problem, for scripts: "directory_checksum".
 std::string_view KindName(cardformat::ProblemKind kind);
 std::string_view KindName(cardformat::FileProblem::Kind kind);

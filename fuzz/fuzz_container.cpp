@@ -82,10 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto first = cardformat::ReadCardFile(file, extension);
     const auto second = cardformat::ReadCardFile(file, extension);
     const auto* card = std::get_if<cardformat::CardFile>(&first);
-    Require(card != nullptr && card->image.size() == cardformat::kCardImageSize,
+    Require(card != nullptr && card->card.image.size() == cardformat::kCardImageSize,
             "a card found is read as a whole image");
     const auto& again = std::get<cardformat::CardFile>(second);
-    Require(card->model == again.model && card->problems == again.problems &&
+    Require(card->card.model == again.card.model && card->problems == again.problems &&
                 card->shortfall == again.shortfall,
             "the same bytes read twice give the same card");
     for (const cardformat::FileProblem& problem : card->problems) {

@@ -94,7 +94,7 @@ TEST(CardconvConvert, ReadsAndWritesPspAndVitaFiles) {
     const cardformat::CardFile written = Read(dir / "castle.vmp");
     EXPECT_EQ(written.located.container, cardformat::Container::Vmp);
     EXPECT_EQ(written.signature, cardformat::VmpSignatureStatus::Valid);
-    EXPECT_EQ(written.image, ReadFile(dir / "castle.mcr"));
+    EXPECT_EQ(written.card.image, ReadFile(dir / "castle.mcr"));
 
     // A changed card still converts, its image being whole; the signature is named.
     Bytes changed = vmp;
@@ -152,10 +152,8 @@ TEST(CardconvBatch, ConvertsAFolderOfMixedContainersByContent) {
 
 TEST(CardconvInfo, DescribesEverySampleAsJson) {
     std::vector<std::string> args{"info", "--json"};
-    for (const auto& entry : fs::directory_iterator(testsupport::SamplesDir())) {
-        if (entry.path().extension() != ".md") {
-            args.push_back(entry.path().string());
-        }
+    for (const fs::path& card : testsupport::SampleCards()) {
+        args.push_back(card.string());
     }
     const Outcome outcome = Cardconv(args);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;

@@ -109,7 +109,7 @@ TEST(Rewrap, EveryContainerToEveryOtherKeepsTheCard) {
             ASSERT_TRUE(std::holds_alternative<cardformat::CardFile>(read));
             const auto& back = std::get<cardformat::CardFile>(read);
             EXPECT_EQ(back.located.container, to.container);
-            EXPECT_EQ(back.image, card) << from.name << " to " << to.name;
+            EXPECT_EQ(back.card.image, card) << from.name << " to " << to.name;
             EXPECT_TRUE(back.problems.empty()) << "a .vmp written here verifies";
         }
     }
@@ -154,8 +154,8 @@ TEST(ReadCardFile, NamesTheBlocksAFileCutShortHasLost) {
     const auto& card = std::get<cardformat::CardFile>(read);
     ASSERT_TRUE(card.shortfall);
     EXPECT_EQ(card.shortfall->presentBytes, 3 * 8192u + 100);
-    EXPECT_EQ(card.image.size(), cardformat::kCardImageSize);
-    EXPECT_TRUE(std::all_of(card.image.begin() + 3 * 8192 + 100, card.image.end(),
+    EXPECT_EQ(card.card.image.size(), cardformat::kCardImageSize);
+    EXPECT_TRUE(std::all_of(card.card.image.begin() + 3 * 8192 + 100, card.card.image.end(),
                             [](std::uint8_t b) { return b == 0; }));
     // Slots 1-5 hold the game data and 6-8 the replay; blocks 0-2 are whole, slot 3's is not.
     std::vector<int> lost;
@@ -164,8 +164,8 @@ TEST(ReadCardFile, NamesTheBlocksAFileCutShortHasLost) {
         lost.push_back(problem.slot.value_or(0));
     }
     EXPECT_EQ(lost, (std::vector<int>{3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(card.comment(1).substr(0, 22), "I used to have a DexDr");
-    EXPECT_EQ(card.comment(2), "");
+    EXPECT_EQ(card.card.comment(1).substr(0, 22), "I used to have a DexDr");
+    EXPECT_EQ(card.card.comment(2), "");
 
     const Bytes directoryCut(whole.begin(), whole.begin() + 3904 + 1000);
     const auto noDirectory =

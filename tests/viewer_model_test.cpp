@@ -2,11 +2,12 @@
 // them, their animation and their sharp enlargement; checked throughout by Qt's model tester.
 
 #include <QAbstractItemModelTester>
-#include <QDir>
 #include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
+#include <filesystem>
+#include <vector>
 
 #include "cardformat/card_file.h"
 #include "qt_test_main.h"
@@ -57,24 +58,22 @@ class ViewerModelTest : public QObject {
   private Q_SLOTS:
     void showsEverySample_data() {
         QTest::addColumn<QString>("file");
-        const QDir samples(QString::fromStdString(testsupport::SamplesDir().string()));
-        const QStringList files = samples.entryList(QDir::Files, QDir::Name);
-        QVERIFY2(files.size() > 10, "the samples folder holds too few cards");
-        for (const QString& file : files) {
-            if (file != QLatin1String("README.md")) {
-                QTest::newRow(qPrintable(file)) << file;
-            }
+        const std::vector<std::filesystem::path> cards = testsupport::SampleCards();
+        QVERIFY2(cards.size() > 10, "the samples folder holds too few cards");
+        for (const std::filesystem::path& card : cards) {
+            const QString file = QString::fromStdString(card.filename().string());
+            QTest::newRow(qPrintable(file)) << file;
         }
     }
 
     void showsEverySample() {
         QFETCH(QString, file);
         const Sample sample = ReadSample(file);
-        const cardformat::CardFile& card = sample.card;
+        const cardformat::Card& card = sample.card.card;
         CardTableModel model;
         QAbstractItemModelTester tester(&model,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.setCard(card);
+        model.setCard(sample.card);
         QCOMPARE(model.rowCount(), 15);
         QCOMPARE(model.columnCount(), 9);
 
@@ -104,8 +103,9 @@ class ViewerModelTest : public QObject {
             QCOMPARE(Cell(model, row, Column::FileName).toString(), Str(save.fileName));
             QCOMPARE(Cell(model, row, Column::Blocks).toInt(), int(save.blocks.size()));
             // The icon flag as the file stores it: 0x11-0x13 for one to three frames.
-            const std::uint8_t flag = sample.bytes.at(
-                card.located.imageOffset + std::size_t(save.slot) * cardformat::kBlockSize + 2);
+            const std::uint8_t flag =
+                sample.bytes.at(sample.card.located.imageOffset +
+                                std::size_t(save.slot) * cardformat::kBlockSize + 2);
             const int frames = flag >= 0x11 && flag <= 0x13 ? flag - 0x10 : 0;
             QCOMPARE(Cell(model, row, Column::Icon, CardTableModel::kIconFrameCountRole).toInt(),
                      frames);
@@ -154,7 +154,7 @@ class ViewerModelTest : public QObject {
 
     void animatesIconsAtTheConsolesPace() {
         const Sample sample = ReadSample(QStringLiteral("m1.mcd"));
-        const cardformat::Save& save = sample.card.model.saves.front();
+        const cardformat::Save& save = sample.card.card.model.saves.front();
         QCOMPARE(save.iconFrameCount, std::size_t(3));
         CardTableModel model;
         model.setCard(sample.card);
@@ -210,7 +210,7 @@ class ViewerModelTest : public QObject {
         const int side = qRound(32 * ratio);
         QCOMPARE(pixmap.size(), QSize(side, side));
         const QImage shown = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
-        const QImage icon = viewer::IconImage(sample.card.model.saves.front(), 0)
+        const QImage icon = viewer::IconImage(sample.card.card.model.saves.front(), 0)
                                 .convertToFormat(QImage::Format_ARGB32);
         QSet<QRgb> screenColours;
         QSet<QRgb> consoleColours;

@@ -284,15 +284,15 @@ class ViewerWindowTest : public QObject {
         const cardformat::FormatRow* format = viewer::FormatNamedBy(target.toStdString());
         QVERIFY(format != nullptr);
         QCOMPARE(saved.located.container, format->container);
-        QVERIFY(saved.image == original.image);
-        QVERIFY(saved.model == original.model);
+        QVERIFY(saved.card.image == original.card.image);
+        QVERIFY(saved.card.model == original.card.model);
         QVERIFY(saved.problems.empty());
         if (format->container == cardformat::Container::DexDrive) {
             // The comments of a DexDrive card stay; another card's file has none.
-            QVERIFY(saved.dexComments ==
+            QVERIFY(saved.card.dexComments ==
                     (original.located.container == cardformat::Container::DexDrive
-                         ? original.dexComments
-                         : std::vector<std::uint8_t>(saved.dexComments.size(), 0)));
+                         ? original.card.dexComments
+                         : std::vector<std::uint8_t>(saved.card.dexComments.size(), 0)));
         }
         if (format->container == cardformat::Container::Vmp) {
             QCOMPARE(saved.signature, cardformat::VmpSignatureStatus::Valid);

@@ -22,8 +22,9 @@ void Set(SlotRow& row, Column column, std::string text) {
 
 }  // namespace
 
-std::vector<SlotRow> RowsOf(const cardformat::CardFile& card) {
-    const std::vector<converter::ReportedProblem> problems = converter::ProblemsOf(card);
+std::vector<SlotRow> RowsOf(const cardformat::CardFile& file) {
+    const cardformat::Card& card = file.card;
+    const std::vector<converter::ReportedProblem> problems = converter::ProblemsOf(file);
     std::vector<SlotRow> rows;
     for (int slot = cardformat::kFirstSlot; slot <= cardformat::kLastSlot; ++slot) {
         const cardformat::SlotInfo& info = card.model.slot(slot);

@@ -48,7 +48,7 @@ struct SlotRow {
 
 // One row per slot, in slot order. A later block of a save repeats its save's title and says
 // which block of which slot it is; a free slot says so and nothing else.
-std::vector<SlotRow> RowsOf(const cardformat::CardFile& card);
+std::vector<SlotRow> RowsOf(const cardformat::CardFile& file);
 
 // The rows numbered in `picked` (0-14, any order), in slot order, one line each: the columns
 // after the icon's, separated by tabs. A tab or a line end inside a text becomes a space, so that

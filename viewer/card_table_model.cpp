@@ -47,15 +47,15 @@ CardTableModel::CardTableModel(QObject* parent) : QAbstractTableModel(parent) {
     });
 }
 
-void CardTableModel::setCard(const cardformat::CardFile& card) {
+void CardTableModel::setCard(const cardformat::CardFile& file) {
     beginResetModel();
-    m_rows = RowsOf(card);
+    m_rows = RowsOf(file);
     m_icons.assign(m_rows.size(), RowIcon{});
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         if (m_rows[i].use != cardformat::SlotUse::FirstBlock) {
             continue;
         }
-        const cardformat::Save& save = card.model.saves.at(*m_rows[i].save);
+        const cardformat::Save& save = file.card.model.saves.at(*m_rows[i].save);
         for (std::size_t frame = 0; frame < save.iconFrames.size(); ++frame) {
             m_icons[i].frames.push_back(IconImage(save, frame));
         }

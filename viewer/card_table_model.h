@@ -35,7 +35,7 @@ class CardTableModel final : public QAbstractTableModel {
     explicit CardTableModel(QObject* parent = nullptr);
 
     // Shows `card` (15 rows) in place of what was shown; its icons start at their first frame.
-    void setCard(const cardformat::CardFile& card);
+    void setCard(const cardformat::CardFile& file);
     const std::vector<SlotRow>& rows() const { return m_rows; }
 
     // The side of an icon in the view, in device-independent pixels, and the screen's pixels per

@@ -62,15 +62,13 @@ std::string SaveFilter() {
     return filter;
 }
 
-SaveResult SaveCardAs(const cardformat::CardFile& card, const std::filesystem::path& target) {
+SaveResult SaveCardAs(const cardformat::CardFile& file, const std::filesystem::path& target) {
     const cardformat::FormatRow* format = FormatNamedBy(target);
     if (format == nullptr) {
         return NoFormatNamed{};
     }
-    const bool fromDexDrive = card.located.container == cardformat::Container::DexDrive;
-    const cardformat::WrapOptions options{
-        fromDexDrive ? cardformat::ByteView(card.dexComments) : cardformat::ByteView(),
-        card.vmpSeed};
+    const cardformat::Card& card = file.card;
+    const cardformat::WrapOptions options{card.dexComments, file.vmpSeed};
     std::vector<std::uint8_t> header;
     if (!cardformat::BuildContainerHeader(format->container, card.wholeImage(), options, header)) {
         return SigningFailed{};

@@ -29,7 +29,7 @@ using SaveResult = std::variant<converter::WriteResult, NoFormatNamed, SigningFa
 // Writes the whole card image (completed where its file cut it short) under `target` in the
 // format its extension names. A DexDrive file keeps the comments of the DexDrive file the card
 // came from, and a .vmp the seed of the .vmp it came from.
-SaveResult SaveCardAs(const cardformat::CardFile& card, const std::filesystem::path& target);
+SaveResult SaveCardAs(const cardformat::CardFile& file, const std::filesystem::path& target);
 
 // The empty text for a card written, else why not ("not written: ...").
 std::string Describe(const SaveResult& result);

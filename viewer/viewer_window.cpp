@@ -169,12 +169,12 @@ void ViewerWindow::showFailure(const QString& text) {
 }
 
 void ViewerWindow::showCard() {
-    const cardformat::CardFile& card = *m_card;
-    m_model->setCard(card);
+    const cardformat::CardFile& file = *m_card;
+    m_model->setCard(file);
     setWindowTitle(QFileInfo(m_path).fileName() + QStringLiteral(" - ") +
-                   Text(converter::ContainerTitle(card.located.container)));
-    m_freeBlocks->setText(Text(converter::FreeBlocksText(card.model.freeBlocks)));
-    m_health->setText(Text(converter::HealthText(converter::ProblemsOf(card).size())));
+                   Text(converter::ContainerTitle(file.located.container)));
+    m_freeBlocks->setText(Text(converter::FreeBlocksText(file.card.model.freeBlocks)));
+    m_health->setText(Text(converter::HealthText(converter::ProblemsOf(file).size())));
     m_health->setEnabled(true);
     m_reload->setEnabled(true);
     m_saveAs->setEnabled(true);

@@ -93,6 +93,21 @@ fs::path SamplesDir() {
     return fs::path(MEMCARD_SAMPLES_DIR);
 }
 
+std::vector<fs::path> SampleCards() {
+    std::vector<fs::path> cards;
+    for (const auto& entry : fs::directory_iterator(SamplesDir())) {
+        std::string extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (extension == ".mcd" || extension == ".mcr" || extension == ".gme" ||
+            extension == ".vmp") {
+            cards.push_back(entry.path());
+        }
+    }
+    std::sort(cards.begin(), cards.end());
+    return cards;
+}
+
 TempDir::TempDir() {
     std::random_device device;
     for (int attempt = 0; attempt < 100; ++attempt) {

@@ -30,6 +30,10 @@ void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
 // The folder of the real-world sample cards.
 std::filesystem::path SamplesDir();
 
+// The whole cards among the samples, by name and in name order: the files that end in .mcd, .mcr,
+// .gme or .vmp. The single saves beside them are not cards.
+std::vector<std::filesystem::path> SampleCards();
+
 #ifndef _WIN32
 // While it lives, every file this process writes fails once it reaches `bytes` bytes, as on a full
 // disk: the write returns an error instead of raising SIGXFSZ.
