@@ -7,11 +7,6 @@ namespace cardformat {
 
 static_assert(kVgsHeaderSize + kCardImageSize == 131136);
 static_assert(kDexHeaderSize + kCardImageSize == 134976);
-static_assert(std::ranges::all_of(kFormats, [](const FormatRow& row) {
-    return row.listingPattern.starts_with("*.") && (!row.format || &RowOf(*row.format) == &row);
-}));
-static_assert(std::ranges::all_of(kProgramFormats,
-                                  [](const FormatRow& row) { return row.format.has_value(); }));
 
 std::optional<std::size_t> FindImageSignature(ByteView bytes) {
     constexpr std::size_t kLength = ImageSignature.size();
@@ -34,16 +29,6 @@ std::optional<std::size_t> FindImageSignature(ByteView bytes) {
         ++at;
     }
     return std::nullopt;
-}
-
-const FormatRow* FormatNamed(std::string_view name) {
-    if (name.empty()) {
-        return nullptr;
-    }
-    const auto* row = std::ranges::find_if(kFormats, [name](const FormatRow& row) {
-        return std::ranges::find(row.names, name) != row.names.end();
-    });
-    return row == kFormats.end() ? nullptr : &*row;
 }
 
 }  // namespace cardformat

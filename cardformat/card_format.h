@@ -29,18 +29,24 @@ using DexHeader = std::array<std::uint8_t, kDexHeaderSize>;
 // Every card image begins with "MC" followed by four zero bytes.
 inline constexpr std::array<std::uint8_t, 6> ImageSignature{0x4D, 0x43, 0x00, 0x00, 0x00, 0x00};
 
+// What a Virtual Game Station file begins with.
+inline constexpr std::string_view kVgsMagic = "VgsM";
+// What a DexDrive file begins with.
+inline constexpr std::string_view kDexMagic = "123-456-STD";
+
 // The 64-byte header of a Virtual Game Station file; every byte past the prefix is zero.
 //   4 bytes at 0x00: "VgsM"
 //   1 byte  at 0x04: 0x01     1 byte at 0x08: 0x01     1 byte at 0x0C: 0x01
 //   1 byte  at 0x11: 0x02
 constexpr VgsHeader BuildVgsHeader() {
-    constexpr std::array<std::uint8_t, 18> prefix{0x56, 0x67, 0x73, 0x4D, 0x01, 0x00,
-                                                  0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
-                                                  0x01, 0x00, 0x00, 0x00, 0x00, 0x02};
     VgsHeader header{};
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        header[i] = prefix[i];
+    for (std::size_t i = 0; i < kVgsMagic.size(); ++i) {
+        header[i] = static_cast<std::uint8_t>(kVgsMagic[i]);
     }
+    header[0x04] = 0x01;
+    header[0x08] = 0x01;
+    header[0x0C] = 0x01;
+    header[0x11] = 0x02;
     return header;
 }
 
@@ -53,9 +59,8 @@ constexpr VgsHeader BuildVgsHeader() {
 //    1 byte  at 0x026: 0xFF
 constexpr DexHeader BuildDexHeader() {
     DexHeader header{};
-    constexpr std::string_view kMagic = "123-456-STD";
-    for (std::size_t i = 0; i < kMagic.size(); ++i) {
-        header[i] = static_cast<std::uint8_t>(kMagic[i]);
+    for (std::size_t i = 0; i < kDexMagic.size(); ++i) {
+        header[i] = static_cast<std::uint8_t>(kDexMagic[i]);
     }
     header[0x12] = 0x01;
     header[0x14] = 0x01;
@@ -76,45 +81,5 @@ std::optional<std::size_t> FindImageSignature(ByteView bytes);
 
 // The kinds of file a card image comes in, told apart by what they hold (container.h).
 enum class Container { Raw, Vgs, DexDrive, Vmp };
-
-// What the suite knows of each format a card file is written in, one row each: the three formats
-// of the converter programs first, in CardFormat order, then the other names cards go by.
-struct FormatRow {
-    // "*" and the extension: the files of a folder a batch run lists, matched in any case.
-    std::string_view listingPattern;
-    // The names a command line gives the format; unused places are empty.
-    std::array<std::string_view, 3> names;
-    Container container;
-    // The converter programs' format, for the first three rows.
-    std::optional<CardFormat> format;
-
-    // The extension with its leading dot, as it ends a source name: ".mcd".
-    constexpr std::string_view extension() const { return listingPattern.substr(1); }
-    // The extension an output takes, lower case and without its dot: "mcd".
-    constexpr std::string_view bareExtension() const { return listingPattern.substr(2); }
-};
-
-inline constexpr std::array<FormatRow, 6> kFormats{{
-    {"*.mcd", {"bleem", "mcd", "raw"}, Container::Raw, CardFormat::Bleem},
-    {"*.mem", {"vgs", "mem"}, Container::Vgs, CardFormat::Vgs},
-    {"*.gme", {"dexdrive", "gme"}, Container::DexDrive, CardFormat::DexDrive},
-    {"*.mcr", {"mcr"}, Container::Raw, std::nullopt},
-    {"*.srm", {"srm"}, Container::Raw, std::nullopt},
-    {"*.vmp", {"vmp", "psp"}, Container::Vmp, std::nullopt},
-}};
-
-// The rows of the converter programs' three formats.
-inline constexpr std::span<const FormatRow, 3> kProgramFormats{kFormats.data(), 3};
-
-constexpr const FormatRow& RowOf(CardFormat format) {
-    return kFormats[static_cast<std::size_t>(format)];
-}
-
-constexpr std::string_view ExtensionOf(CardFormat format) {
-    return RowOf(format).extension();
-}
-
-// The format a command line names, by any of its names; nullptr for none.
-const FormatRow* FormatNamed(std::string_view name);
 
 }  // namespace cardformat

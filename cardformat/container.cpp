@@ -5,6 +5,9 @@
 
 namespace cardformat {
 
+// A container's row names what its files begin with at their first byte.
+static_assert(kVmpMagicOffset == 0);
+
 namespace {
 
 bool BeginsWith(ByteView bytes, std::size_t offset, ByteView prefix) {
@@ -21,23 +24,22 @@ bool ImageAt(ByteView file, std::size_t offset) {
     return BeginsWith(file, offset, ImageSignature);
 }
 
-bool Recognises(Container container, ByteView file) {
-    switch (container) {
+bool Recognises(const ContainerRow& row, ByteView file) {
+    if (!ImageAt(file, row.imageOffset)) {
+        return false;
+    }
+    switch (row.container) {
         case Container::Raw:
-            return ImageAt(file, 0);
         case Container::Vgs:
-            return BeginsWith(file, kVgsMagic) && ImageAt(file, kVgsHeaderSize);
+            return BeginsWith(file, row.magic);
         case Container::DexDrive: {
             // Its own header, or one that a tool zeroed.
-            if (!ImageAt(file, kDexHeaderSize)) {
-                return false;
-            }
-            const ByteView header = file.first(kDexHeaderSize);
-            return BeginsWith(file, kDexMagic) ||
+            const ByteView header = file.first(row.imageOffset);
+            return BeginsWith(file, row.magic) ||
                    std::all_of(header.begin(), header.end(), [](std::uint8_t b) { return b == 0; });
         }
         case Container::Vmp: {
-            if (!BeginsWith(file, kVmpMagicOffset, kVmpMagic) || !ImageAt(file, kVmpHeaderSize)) {
+            if (!BeginsWith(file, row.magic)) {
                 return false;
             }
             std::uint32_t headerSize = 0;
@@ -67,7 +69,7 @@ bool NamedFor(const ContainerRow& row, std::string_view extension) {
 std::variant<LocatedImage, Unrecognised> LocateImage(ByteView file, std::string_view extension) {
     const ContainerRow* found = nullptr;
     for (const ContainerRow& row : kContainers) {
-        if (!Recognises(row.container, file)) {
+        if (!Recognises(row, file)) {
             continue;
         }
         if (found == nullptr || (!NamedFor(*found, extension) && NamedFor(row, extension))) {
@@ -93,6 +95,16 @@ std::variant<LocatedImage, Unrecognised> LocateImage(ByteView file, std::string_
     std::sort(unrecognised.looked.begin(), unrecognised.looked.end(),
               [](const Sighting& a, const Sighting& b) { return a.offset < b.offset; });
     return unrecognised;
+}
+
+const FormatRow* FormatNamed(std::string_view name) {
+    if (name.empty()) {
+        return nullptr;
+    }
+    const auto* row = std::ranges::find_if(kFormats, [name](const FormatRow& row) {
+        return std::ranges::find(row.names, name) != row.names.end();
+    });
+    return row == kFormats.end() ? nullptr : &*row;
 }
 
 VmpSource ReadVmpSource(ByteView file) {

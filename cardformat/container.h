@@ -18,20 +18,24 @@
 
 namespace cardformat {
 
-struct ContainerRow {
-    Container container;
-    std::string_view name;  // as reports name it: "raw", "vgs", "dexdrive", "vmp"
-    std::size_t imageOffset;
-    // The names files of this container carry, lower case with the dot: the extension breaks a
-    // tie between two containers that both recognise a file.
-    std::span<const std::string_view> extensions;
-};
-
+// The names files of each container carry, lower case with the dot. The extension breaks a tie
+// between two containers that both recognise a file; the first is the one a card of the
+// container is written under unless a format names another.
 inline constexpr std::array<std::string_view, 12> kRawExtensions{
     ".mcd", ".mcr", ".srm", ".mc", ".bin", ".ddf", ".mci", ".ps", ".psm", ".vm1", ".vmc", ".sav"};
 inline constexpr std::array<std::string_view, 2> kVgsExtensions{".mem", ".vgs"};
 inline constexpr std::array<std::string_view, 1> kDexExtensions{".gme"};
 inline constexpr std::array<std::string_view, 1> kVmpExtensions{".vmp"};
+
+// One row per container: what its files begin with, where it puts the image and what its files
+// are called.
+struct ContainerRow {
+    Container container;
+    std::string_view name;    // as reports name it: "raw", "vgs", "dexdrive", "vmp"
+    std::string_view magic;   // what a file of it begins with; nothing for a bare image
+    std::size_t imageOffset;  // the size of its header
+    std::span<const std::string_view> extensions;
+};
 
 // A DexDrive file's header keeps one comment per slot:
 //   256 bytes at 0x40 + 0x100 * (slot - 1): the comment of slot 1-15, padded with NULs
@@ -39,21 +43,66 @@ inline constexpr std::size_t kDexCommentsOffset = 0x40;
 inline constexpr std::size_t kDexCommentSize = 0x100;
 inline constexpr std::size_t kDexCommentCount = 15;
 static_assert(kDexCommentsOffset + kDexCommentCount * kDexCommentSize == kDexHeaderSize);
-// What a DexDrive file begins with.
-inline constexpr std::string_view kDexMagic = "123-456-STD";
-// What a VGS file begins with.
-inline constexpr std::string_view kVgsMagic = "VgsM";
 
 inline constexpr std::array<ContainerRow, 4> kContainers{{
-    {Container::Raw, "raw", 0, kRawExtensions},
-    {Container::Vgs, "vgs", kVgsHeaderSize, kVgsExtensions},
-    {Container::DexDrive, "dexdrive", kDexHeaderSize, kDexExtensions},
-    {Container::Vmp, "vmp", kVmpHeaderSize, kVmpExtensions},
+    {Container::Raw, "raw", {}, 0, kRawExtensions},
+    {Container::Vgs, "vgs", kVgsMagic, kVgsHeaderSize, kVgsExtensions},
+    {Container::DexDrive, "dexdrive", kDexMagic, kDexHeaderSize, kDexExtensions},
+    {Container::Vmp, "vmp", kVmpMagic, kVmpHeaderSize, kVmpExtensions},
 }};
 
 constexpr const ContainerRow& RowOf(Container container) {
     return kContainers[static_cast<std::size_t>(container)];
 }
+
+// The formats a card is written in, one row each: a container and the extension its file takes.
+// The three formats of the converter programs come first, in CardFormat order.
+struct FormatRow {
+    // The names a command line gives the format, its extension without the dot among them; unused
+    // places are empty.
+    std::array<std::string_view, 3> names;
+    Container container;
+    // The extension with its leading dot, one of the container's: ".mcd".
+    std::string_view extension;
+    // The converter programs' format, for the first three rows.
+    std::optional<CardFormat> format;
+
+    // The extension an output takes, lower case and without its dot: "mcd".
+    constexpr std::string_view bareExtension() const { return extension.substr(1); }
+};
+
+constexpr std::string_view Bare(std::string_view extension) {
+    return extension.substr(1);
+}
+
+inline constexpr std::array<FormatRow, 6> kFormats{{
+    {{"bleem", Bare(kRawExtensions[0]), "raw"},
+     Container::Raw,
+     kRawExtensions[0],
+     CardFormat::Bleem},
+    {{"vgs", Bare(kVgsExtensions[0])}, Container::Vgs, kVgsExtensions[0], CardFormat::Vgs},
+    {{"dexdrive", Bare(kDexExtensions[0])},
+     Container::DexDrive,
+     kDexExtensions[0],
+     CardFormat::DexDrive},
+    {{Bare(kRawExtensions[1])}, Container::Raw, kRawExtensions[1], std::nullopt},
+    {{Bare(kRawExtensions[2])}, Container::Raw, kRawExtensions[2], std::nullopt},
+    {{Bare(kVmpExtensions[0]), "psp"}, Container::Vmp, kVmpExtensions[0], std::nullopt},
+}};
+
+// The rows of the converter programs' three formats.
+inline constexpr std::span<const FormatRow, 3> kProgramFormats{kFormats.data(), 3};
+
+constexpr const FormatRow& RowOf(CardFormat format) {
+    return kFormats[static_cast<std::size_t>(format)];
+}
+
+constexpr std::string_view ExtensionOf(CardFormat format) {
+    return RowOf(format).extension;
+}
+
+// The format a command line names, by any of its names; nullptr for none.
+const FormatRow* FormatNamed(std::string_view name);
 
 // Where a file's card image is.
 struct LocatedImage {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -27,7 +28,7 @@ inline constexpr std::size_t kVmpHeaderSize = 0x80;
 inline constexpr std::size_t kVmpFileSize = kVmpHeaderSize + kCardImageSize;
 
 inline constexpr std::size_t kVmpMagicOffset = 0x00;
-inline constexpr std::array<std::uint8_t, 4> kVmpMagic{0x00, 0x50, 0x4D, 0x56};  // "\0PMV"
+inline constexpr std::string_view kVmpMagic{"\0PMV", 4};
 inline constexpr std::size_t kVmpHeaderSizeOffset = 0x04;
 inline constexpr std::size_t kVmpHeaderSizeFieldSize = 4;
 inline constexpr std::size_t kVmpSeedOffset = 0x0C;

@@ -10,16 +10,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// "*.mem" matches every name that ends in ".mem", in any case.
-bool MatchesPattern(const fs::path& name, std::string_view pattern) {
-    const std::string_view ending = pattern.substr(pattern.find_first_not_of('*'));
+// The listing pattern is the source ending behind an asterisk: "*.mem" lists every name that
+// ends in ".mem", in any case. An empty ending lists every plain file, for a run that finds its
+// cards by their content.
+bool IsListed(const fs::directory_entry& entry, std::string_view ending) {
     using View = std::basic_string_view<fs::path::value_type>;
-    return EndsWithIgnoringCase(View(name.native()), ending);
-}
-
-// An empty pattern lists every plain file, for a run that finds its cards by their content.
-bool IsListed(const fs::directory_entry& entry, std::string_view pattern) {
-    if ((!pattern.empty() && !MatchesPattern(entry.path().filename(), pattern)) ||
+    if ((!ending.empty() &&
+         !EndsWithIgnoringCase(View(entry.path().filename().native()), ending)) ||
         native::IsHidden(entry)) {
         return false;
     }
@@ -33,7 +30,7 @@ bool IsListed(const fs::directory_entry& entry, std::string_view pattern) {
 // card that cannot be read as one is reported.
 bool PassedOver(const ConversionDirection& direction, const fs::path& source,
                 const FileResult& result) {
-    if (!direction.rewrap || !direction.listingPattern.empty()) {
+    if (!direction.rewrap || !direction.sourceEnding.empty()) {
         return false;
     }
     if (const auto* rejection = std::get_if<cardformat::Rejection>(&result)) {
@@ -82,7 +79,7 @@ BatchTally ConvertListedFiles(const fs::path& folder, const ConversionDirection&
     const fs::file_time_type started = fs::file_time_type::clock::now();
     for (; listing != fs::directory_iterator(); listing.increment(error)) {
         const fs::directory_entry& entry = *listing;
-        if (!IsListed(entry, direction.listingPattern)) {
+        if (!IsListed(entry, direction.sourceEnding)) {
             RemoveAbandonedTemporary(entry, direction.targetExtension, started);
             continue;
         }

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "cardformat/card_format.h"
+#include "cardformat/container.h"
 
 namespace converter {
 

@@ -282,7 +282,7 @@ std::string DescribeNoFormatNamed() {
         if (i > 0) {
             text += i + 1 == cardformat::kFormats.size() ? " and " : ", ";
         }
-        text += cardformat::kFormats[i].extension();
+        text += cardformat::kFormats[i].extension;
     }
     return text + ", which name the format to write";
 }

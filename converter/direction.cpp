@@ -7,17 +7,15 @@ namespace converter {
 ConversionDirection DirectionBetween(cardformat::CardFormat source, cardformat::CardFormat target) {
     const cardformat::FormatRow& from = cardformat::RowOf(source);
     const cardformat::FormatRow& to = cardformat::RowOf(target);
-    return {cardformat::FindRule(source, target), from.listingPattern, from.extension(),
-            to.bareExtension(), std::nullopt};
+    return {cardformat::FindRule(source, target), from.extension, to.bareExtension(), std::nullopt};
 }
 
 ConversionDirection DirectionByContent(const cardformat::FormatRow* source,
                                        const cardformat::FormatRow& target) {
-    ConversionDirection direction{nullptr, {}, {}, target.bareExtension(), std::nullopt};
+    ConversionDirection direction{nullptr, {}, target.bareExtension(), std::nullopt};
     cardformat::RewrapRequest request{target.container, {}, std::nullopt, true};
     if (source != nullptr) {
-        direction.listingPattern = source->listingPattern;
-        direction.sourceEnding = source->extension();
+        direction.sourceEnding = source->extension;
         request.wanted = source->container;
         request.refuseSameContainer = false;
     }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "cardformat/card_format.h"
+#include "cardformat/container.h"
 #include "cardformat/conversion_rule.h"
 #include "cardformat/rewrap.h"
 
@@ -17,9 +17,10 @@ namespace converter {
 // content and its card written in the target container.
 struct ConversionDirection {
     const cardformat::ConversionRule* rule;  // nullptr when there is no such rule
-    std::string_view listingPattern;         // "*" followed by the source ending; empty: every file
-    std::string_view sourceEnding;           // ".mem": the ending an output name replaces
-    std::string_view targetExtension;        // "gme": lower case, without its dot
+    // ".mem": the ending of the files a folder's run lists (in any case) and the ending an output
+    // name replaces; empty: every file is listed.
+    std::string_view sourceEnding;
+    std::string_view targetExtension;  // "gme": lower case, without its dot
     std::optional<cardformat::RewrapRequest> rewrap = std::nullopt;
 
     // Whether there is anything to convert with.

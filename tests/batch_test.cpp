@@ -406,7 +406,6 @@ TEST(ConvertFolder, DriveRootIsAFolder) {
     const fs::path root = fs::temp_directory_path().root_path();
     const std::string tag = std::to_string(std::random_device()() % 1000000);
     const std::string ending = ".t" + tag;
-    const std::string pattern = "*" + ending;
     const fs::path card = root / ("memcard-test-" + tag + ending);
     const fs::path output = root / ("memcard-test-" + tag + ".gme");
     try {
@@ -415,7 +414,6 @@ TEST(ConvertFolder, DriveRootIsAFolder) {
         GTEST_SKIP() << "cannot write a file at " << root;
     }
     converter::ConversionDirection values = DirectionOf(*FindProfile("dunsore"));
-    values.listingPattern = pattern;
     values.sourceEnding = ending;
     const std::string drive = root.root_name().string();  // "C:"
     for (const std::string& text : {drive + "\\no-such-folder", drive + "\\", drive}) {

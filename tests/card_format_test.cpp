@@ -1,4 +1,5 @@
 #include "cardformat/card_format.h"
+#include "cardformat/container.h"
 
 #include <gtest/gtest.h>
 

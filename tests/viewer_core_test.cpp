@@ -129,7 +129,7 @@ TEST(ViewerSave, TakesTheFormatFromTheNamesExtensionInAnyCase) {
             EXPECT_EQ(row, nullptr) << c.name;
         } else {
             ASSERT_NE(row, nullptr) << c.name;
-            EXPECT_EQ(row->extension(), c.extension) << c.name;
+            EXPECT_EQ(row->extension, c.extension) << c.name;
         }
     }
 }
@@ -145,8 +145,8 @@ TEST(ViewerSave, ListsEveryCardFileFirstWhenOpeningAndEveryFormatWhenSaving) {
     }
     const std::string save = viewer::SaveFilter();
     for (const cardformat::FormatRow& row : cardformat::kFormats) {
-        EXPECT_NE(save.find("|*" + std::string(row.extension()) + "|"), std::string::npos)
-            << row.extension();
+        EXPECT_NE(save.find("|*" + std::string(row.extension) + "|"), std::string::npos)
+            << row.extension;
     }
 }
 

@@ -258,7 +258,7 @@ class ViewerWindowTest : public QObject {
                                    "MemoryCard2-1.mcd"}) {
             for (const cardformat::FormatRow& row : cardformat::kFormats) {
                 const QString extension =
-                    QString::fromLatin1(row.extension().data(), qsizetype(row.extension().size()));
+                    QString::fromLatin1(row.extension.data(), qsizetype(row.extension.size()));
                 QTest::addRow("%s to %s", source, qPrintable(extension))
                     << QString::fromLatin1(source) << extension;
             }

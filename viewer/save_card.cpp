@@ -13,8 +13,8 @@ const cardformat::FormatRow* FormatNamedBy(const std::filesystem::path& name) {
     // Read without converting the name, which may not be text in any encoding.
     const std::string extension = converter::AsciiExtension(name);
     for (const cardformat::FormatRow& row : cardformat::kFormats) {
-        if (extension.size() == row.extension().size() &&
-            converter::EndsWithIgnoringCase(extension, row.extension())) {
+        if (extension.size() == row.extension.size() &&
+            converter::EndsWithIgnoringCase(extension, row.extension)) {
             return &row;
         }
     }
@@ -57,7 +57,7 @@ std::string SaveFilter() {
     std::string filter;
     for (const cardformat::FormatRow& row : cardformat::kFormats) {
         AddFilterEntry(filter, converter::ContainerTitle(row.container),
-                       std::string("*").append(row.extension()));
+                       std::string("*").append(row.extension));
     }
     return filter;
 }

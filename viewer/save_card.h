@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "cardformat/card_file.h"
-#include "cardformat/card_format.h"
+#include "cardformat/container.h"
 #include "converter/io_result.h"
 
 namespace viewer {
