@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "qt/viewer_window.h"
 #include "ui/fixed_size.h"
 #include "ui/no_settings.h"
 #include "ui/placement.h"
 #include "ui/teardown_watch.h"
-#include "viewer/viewer_window.h"
 
 int main(int argc, char** argv) {
     ui::TeardownWatch watch;

@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-#include "converter/converter_window.h"
 #include "converter/profiles.h"
+#include "qt/converter_window.h"
 #include "ui/fixed_size.h"
 #include "ui/no_settings.h"
 #include "ui/placement.h"

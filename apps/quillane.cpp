@@ -2,9 +2,9 @@
 
 #include <QApplication>
 
+#include "qt/selector_window.h"
+#include "qt/single_instance.h"
 #include "selector/selector_layout.h"
-#include "selector/selector_window.h"
-#include "selector/single_instance.h"
 #include "ui/fixed_size.h"
 #include "ui/placement.h"
 #include "ui/teardown_watch.h"

@@ -1,5 +1,7 @@
 #include "cardformat/card_file.h"
 
+#include <algorithm>
+
 namespace cardformat {
 
 std::variant<CardFile, Unrecognised> ReadCardFile(ByteView file, std::string_view extension) {
@@ -49,6 +51,27 @@ std::variant<CardFile, Unrecognised> ReadCardFile(ByteView file, std::string_vie
         read.problems.push_back({FileProblem::Kind::Signature, std::nullopt});
     }
     return read;
+}
+
+bool BuildOwnHeader(const CardFile& file, const Card& card, std::vector<std::uint8_t>& header) {
+    switch (file.located.container) {
+        case Container::Raw:
+        case Container::Vgs:
+            header = file.header;
+            return true;
+        case Container::DexDrive:
+            header = file.header;
+            if (header.size() == kDexHeaderSize &&
+                card.dexComments.size() == kDexCommentCount * kDexCommentSize) {
+                std::copy(card.dexComments.begin(), card.dexComments.end(),
+                          header.begin() + kDexCommentsOffset);
+            }
+            return true;
+        case Container::Vmp:
+            return BuildContainerHeader(Container::Vmp, card.wholeImage(),
+                                        WrapOptions{{}, file.vmpSeed}, header);
+    }
+    return false;
 }
 
 }  // namespace cardformat

@@ -50,4 +50,9 @@ struct CardFile {
 // containers.
 std::variant<CardFile, Unrecognised> ReadCardFile(ByteView file, std::string_view extension);
 
+// The header of `file`'s own container for `card`, the file's card or an edited one: the header
+// the file held, with the card's DexDrive comments in a DexDrive header, and a .vmp header signed
+// anew under the file's seed. False only when the crypto library fails.
+bool BuildOwnHeader(const CardFile& file, const Card& card, std::vector<std::uint8_t>& header);
+
 }  // namespace cardformat

@@ -11,8 +11,8 @@ const ConverterProfile* FindProfile(std::string_view program) {
     return it == kConverterProfiles.end() ? nullptr : &*it;
 }
 
-ConversionDirection DirectionOf(const ConverterProfile& profile) {
-    return DirectionBetween(profile.source, profile.target);
+core::ConversionDirection DirectionOf(const ConverterProfile& profile) {
+    return core::DirectionBetween(profile.source, profile.target);
 }
 
 }  // namespace converter

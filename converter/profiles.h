@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "cardformat/card_format.h"
-#include "converter/direction.h"
+#include "core/direction.h"
 
 namespace converter {
 
@@ -111,6 +111,6 @@ inline constexpr std::array<ConverterProfile, 6> kConverterProfiles{{
 const ConverterProfile* FindProfile(std::string_view program);
 
 // The direction a program converts.
-ConversionDirection DirectionOf(const ConverterProfile& profile);
+core::ConversionDirection DirectionOf(const ConverterProfile& profile);
 
 }  // namespace converter

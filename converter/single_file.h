@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "converter/converter_view.h"
-#include "converter/direction.h"
+#include "core/direction.h"
 
 namespace converter {
 
@@ -26,6 +26,6 @@ inline constexpr std::string_view kWrongFormatMessage = "File is in a wrong form
 // "File '" + path + "' could not be written."
 std::string NotWrittenMessage(const std::string& path);
 
-void ConvertOneFile(SingleFileView& view, const ConversionDirection& direction);
+void ConvertOneFile(SingleFileView& view, const core::ConversionDirection& direction);
 
 }  // namespace converter

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "converter/command_line.h"
+#include "cli/command_line.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         args.clear();
     }
-    const auto parsed = converter::ParseCommandLine(args);
-    if (const auto* error = std::get_if<converter::UsageError>(&parsed)) {
+    const auto parsed = cli::ParseCommandLine(args);
+    if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
         Require(!error->text.empty(), "a usage error says what is wrong");
         for (const std::string& arg : args) {
             if (arg.find('\n') != std::string::npos) {
@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(error->text.find('\n') == std::string::npos, "a usage error is one line");
         return 0;
     }
-    const auto& invocation = std::get<converter::Invocation>(parsed);
-    using converter::Command;
+    const auto& invocation = std::get<cli::Invocation>(parsed);
+    using cli::Command;
     if (invocation.command == Command::Convert || invocation.command == Command::Batch) {
         Require(invocation.to != nullptr && invocation.from != invocation.to,
                 "a conversion names its target, another format than its source");

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "converter/output_name.h"
+#include "core/output_name.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -20,7 +20,7 @@ constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_s
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::string folder = converter::DeriveFolder(text);
+    const std::string folder = core::DeriveFolder(text);
 
     Require(!folder.empty() && folder.back() == kSeparator, "a folder ends in the separator");
     const std::size_t last = text.rfind(kSeparator);
@@ -32,14 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(folder + std::string(text.substr(last + 1)) == text,
                 "only the part after the last separator is dropped");
     }
-    Require(converter::DeriveFolder(folder) == folder, "a folder derives to itself");
+    Require(core::DeriveFolder(folder) == folder, "a folder derives to itself");
 
 #ifndef _WIN32
     // Names come from the window and the command line as bytes: they reach the file system as
     // they are, whether or not they are valid UTF-8.
-    const std::filesystem::path path = converter::PathFromUtf8(folder);
+    const std::filesystem::path path = core::PathFromUtf8(folder);
     Require(path.native() == folder, "the path holds the folder's bytes");
-    Require(converter::PathToDisplay(path) == folder, "a path is shown with its own bytes");
+    Require(core::PathToDisplay(path) == folder, "a path is shown with its own bytes");
 #endif
     return 0;
 }

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "cardformat/card_format.h"
-#include "converter/output_name.h"
 #include "converter/profiles.h"
+#include "core/output_name.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -36,9 +36,9 @@ bool EndsWithFolded(std::string_view name, std::string_view ending) {
 }
 
 void CheckDirection(std::string_view name, std::string_view ending, std::string_view extension) {
-    const std::string output = converter::OutputNameFor(name, ending, extension);
+    const std::string output = core::OutputNameFor(name, ending, extension);
     const bool replaces = EndsWithFolded(name, ending);
-    Require(converter::EndsWithIgnoringCase(name, ending) == replaces,
+    Require(core::EndsWithIgnoringCase(name, ending) == replaces,
             "the ending is compared without regard to ASCII case");
     // "game.MEM" keeps "game." and takes the lower-case extension; "game.dat" gets ".mcd" added.
     const std::string expected =
@@ -53,11 +53,10 @@ void CheckDirection(std::string_view name, std::string_view ending, std::string_
 
     // The same rule on a path in the platform's encoding, and on wide text, byte for byte.
     const std::filesystem::path path(name);
-    Require(converter::OutputPathFor(path, ending, extension).native() == output,
+    Require(core::OutputPathFor(path, ending, extension).native() == output,
             "the path keeps the name's bytes, valid text or not");
     const std::wstring wide(name.begin(), name.end());
-    const std::wstring wideOutput =
-        converter::OutputNameFor(std::wstring_view(wide), ending, extension);
+    const std::wstring wideOutput = core::OutputNameFor(std::wstring_view(wide), ending, extension);
     Require(std::equal(wideOutput.begin(), wideOutput.end(), output.begin(), output.end(),
                        [](wchar_t w, char c) { return w == static_cast<wchar_t>(c); }),
             "wide names follow the same rule");
@@ -70,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every ordered pair of formats, as cardconv offers them; the six programs are among them.
     for (const auto& source : cardformat::kProgramFormats) {
         for (const auto& target : cardformat::kProgramFormats) {
-            const converter::ConversionDirection direction =
-                converter::DirectionBetween(*source.format, *target.format);
+            const core::ConversionDirection direction =
+                core::DirectionBetween(*source.format, *target.format);
             if (direction.rule != nullptr) {
                 CheckDirection(name, direction.sourceEnding, direction.targetExtension);
             }

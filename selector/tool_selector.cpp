@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "converter/file_access.h"
-#include "converter/output_name.h"
+#include "core/file_access.h"
+#include "core/output_name.h"
 
 namespace selector {
 
@@ -57,7 +57,7 @@ void ToolSelector::chkButton_Click(std::int16_t Index) {
 
 void ToolSelector::LaunchTool(std::string_view FileName) {
     const std::string path = ProgramPath(m_view.programFolder(), FileName);
-    if (converter::FileExists(converter::PathFromUtf8(path))) {
+    if (core::FileExists(core::PathFromUtf8(path))) {
         m_view.startProgram(path, RootFolder());
     } else {
         m_view.showMessage(NotFoundMessage(path), std::string(kCaption));

@@ -6,8 +6,11 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "converter/profiles.h"
 
 namespace selector {
 
@@ -16,12 +19,19 @@ inline constexpr std::string_view kAwaitingSource = "SOURCE";
 inline constexpr std::string_view kAwaitingTarget = "TARGET";
 inline constexpr int kToggleCount = 3;  // one per card format, by its value
 
-// The converter program for each source (row) and target (column); none on the diagonal.
-inline constexpr std::array<std::array<std::string_view, kToggleCount>, kToggleCount> kLaunchTable{{
-    {"", "morcade", "dunsore"},
-    {"tesswick", "", "pelmark"},
-    {"vintrel", "hobrast", ""},
-}};
+using LaunchTable = std::array<std::array<std::string_view, kToggleCount>, kToggleCount>;
+
+// The converter program for each source (row) and target (column), as the programs' rows say
+// what each converts; none on the diagonal.
+constexpr LaunchTable LaunchTableOf(std::span<const converter::ConverterProfile> profiles) {
+    LaunchTable table{};
+    for (const converter::ConverterProfile& profile : profiles) {
+        table[static_cast<std::size_t>(profile.source)][static_cast<std::size_t>(profile.target)] =
+            profile.program;
+    }
+    return table;
+}
+inline constexpr LaunchTable kLaunchTable = LaunchTableOf(converter::kConverterProfiles);
 
 #ifdef _WIN32
 inline constexpr std::string_view kProgramSuffix = ".exe";

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "cardformat/card_format.h"
-#include "converter/batch.h"
-#include "converter/file_access.h"
-#include "converter/output_name.h"
+#include "core/batch.h"
+#include "core/file_access.h"
+#include "core/output_name.h"
 #include "folder_state.h"
 #include "test_card.h"
 #include "test_support.h"
@@ -70,7 +70,7 @@ class Scene {
     // A source, and the output that the run must write for it (or not, when it is no card).
     void Source(const std::string& name, const Bytes& bytes) {
         WriteFile(cards / fs::path(name), bytes);
-        const fs::path output = cards / converter::OutputPathFor(fs::path(name), ".mcd", "gme");
+        const fs::path output = cards / core::OutputPathFor(fs::path(name), ".mcd", "gme");
         if (bytes.size() == cardformat::kCardImageSize) {
             // One buffer for all: thousands of fresh ones cost dearly under the sanitizers.
             m_converted.assign(kDex.begin(), kDex.end());
@@ -309,14 +309,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, AdversarialBatch, testing::ValuesIn(kRows),
                          [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
 
 // Deletes one source that the listing has already named but the driver not yet read.
-class DeletingObserver final : public converter::BatchObserver {
+class DeletingObserver final : public core::BatchObserver {
   public:
     explicit DeletingObserver(std::vector<fs::path> sources) : m_pending(std::move(sources)) {}
-    void fileDone(const fs::path& source, const converter::FileResult& result,
-                  const converter::BatchTally&) override {
-        if (std::holds_alternative<converter::Written>(result)) {
+    void fileDone(const fs::path& source, const core::FileResult& result,
+                  const core::BatchTally&) override {
+        if (std::holds_alternative<core::Written>(result)) {
             Handled(source);
-        } else if (const auto* notRead = std::get_if<converter::NotRead>(&result)) {
+        } else if (const auto* notRead = std::get_if<core::NotRead>(&result)) {
             Handled(source);
             unread.emplace_back(source, notRead->why.outcome);
         }
@@ -326,7 +326,7 @@ class DeletingObserver final : public converter::BatchObserver {
         }
     }
     fs::path deleted;
-    std::vector<std::pair<fs::path, converter::ReadOutcome>> unread;
+    std::vector<std::pair<fs::path, core::ReadOutcome>> unread;
 
   private:
     void Handled(const fs::path& source) { std::erase(m_pending, source); }
@@ -343,21 +343,20 @@ TEST(AdversarialBatchRun, SourceDeletedBetweenListingAndReading) {
     }
     const auto before = scene.Snapshot();
     DeletingObserver observer(sources);
-    const converter::BatchTally tally =
-        converter::ConvertListedFiles(scene.cards,
-                                      converter::DirectionBetween(cardformat::CardFormat::Bleem,
-                                                                  cardformat::CardFormat::DexDrive),
-                                      observer);
+    const core::BatchTally tally = core::ConvertListedFiles(
+        scene.cards,
+        core::DirectionBetween(cardformat::CardFormat::Bleem, cardformat::CardFormat::DexDrive),
+        observer);
 
     ASSERT_FALSE(observer.deleted.empty());
     scene.Expect(observer.deleted, {Fate::Absent});
-    scene.Expect(converter::OutputPathFor(observer.deleted, ".mcd", "gme"), {Fate::Absent});
+    scene.Expect(core::OutputPathFor(observer.deleted, ".mcd", "gme"), {Fate::Absent});
     scene.CheckAgainst(before);
     EXPECT_EQ(tally.written, 2);
     // The listing was read ahead, so the vanished name still comes up, and is reported unread.
     ASSERT_EQ(observer.unread.size(), 1u);
     EXPECT_EQ(observer.unread[0].first, observer.deleted);
-    EXPECT_EQ(observer.unread[0].second, converter::ReadOutcome::Unreadable);
+    EXPECT_EQ(observer.unread[0].second, core::ReadOutcome::Unreadable);
     EXPECT_EQ(tally.notRead, 1);
 }
 
@@ -556,7 +555,7 @@ TEST(AdversarialBatchRun, KilledMidRunThenRunAgain) {
 
     // A leftover is taken for abandoned once nothing has written to it for a while.
     if (!leftovers.empty()) {
-        std::this_thread::sleep_for(converter::kAbandonedAfter + 500ms);
+        std::this_thread::sleep_for(core::kAbandonedAfter + 500ms);
     }
     const ProcessResult again = RunProcess(scene.BatchArgs(), 300s);
     CheckReport(again, {0, kCards, 0, {}});

@@ -1,4 +1,4 @@
-#include "converter/batch.h"
+#include "core/batch.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "cardformat/card_format.h"
-#include "converter/file_access.h"
+#include "converter/convert_folder.h"
 #include "converter/profiles.h"
+#include "core/file_access.h"
 #include "test_support.h"
 
 #ifdef _WIN32
@@ -217,13 +218,13 @@ TEST(ConvertFolder, ReadOnlyOutputIsKeptAndNotCounted) {
 }
 
 // Records which source went to which output, and which outputs were not written.
-class RecordingObserver final : public converter::BatchObserver {
+class RecordingObserver final : public core::BatchObserver {
   public:
-    void fileDone(const fs::path& source, const converter::FileResult& result,
-                  const converter::BatchTally&) override {
-        if (const auto* written = std::get_if<converter::Written>(&result)) {
+    void fileDone(const fs::path& source, const core::FileResult& result,
+                  const core::BatchTally&) override {
+        if (const auto* written = std::get_if<core::Written>(&result)) {
             writtenFrom[written->output.filename().string()] = source.filename().string();
-        } else if (const auto* notWritten = std::get_if<converter::NotWritten>(&result)) {
+        } else if (const auto* notWritten = std::get_if<core::NotWritten>(&result)) {
             notWrittenOutputs.push_back(notWritten->output.filename().string());
         }
     }
@@ -243,7 +244,7 @@ TEST(ConvertListedFiles, TwoCardsNamedAlikeDoNotShareOneOutput) {
     }
     RecordingObserver observer;
     const auto tally =
-        converter::ConvertListedFiles(dir.path(), DirectionOf(*FindProfile("pelmark")), observer);
+        core::ConvertListedFiles(dir.path(), DirectionOf(*FindProfile("pelmark")), observer);
 
     EXPECT_EQ(tally.written, 1);
     EXPECT_EQ(tally.notWritten, 1);
@@ -260,7 +261,7 @@ TEST(ConvertListedFiles, TwoCardsNamedAlikeDoNotShareOneOutput) {
 TEST(ConvertListedFiles, ClearsOnlyAbandonedTemporaryFiles) {
     TempDir dir;
     WriteFile(dir / "a.mcd", kImage);
-    const auto old = fs::file_time_type::clock::now() - 10 * converter::kAbandonedAfter;
+    const auto old = fs::file_time_type::clock::now() - 10 * core::kAbandonedAfter;
     const auto plant = [&](const std::string& name, bool abandoned) {
         WriteFile(dir / name, Bytes(3000, 0x44));
         if (abandoned) {
@@ -285,12 +286,11 @@ TEST(ConvertListedFiles, ClearsOnlyAbandonedTemporaryFiles) {
     kept.insert(kept.end(), {".c.gme.5.part", "precious"});
 #endif
 
-    converter::BatchObserver quiet;
-    const auto tally =
-        converter::ConvertListedFiles(dir.path(),
-                                      converter::DirectionBetween(cardformat::CardFormat::Bleem,
-                                                                  cardformat::CardFormat::DexDrive),
-                                      quiet);
+    core::BatchObserver quiet;
+    const auto tally = core::ConvertListedFiles(
+        dir.path(),
+        core::DirectionBetween(cardformat::CardFormat::Bleem, cardformat::CardFormat::DexDrive),
+        quiet);
     EXPECT_EQ(tally.written, 1);
     kept.insert(kept.end(), {"a.gme", "a.mcd"});
     std::sort(kept.begin(), kept.end());
@@ -413,7 +413,7 @@ TEST(ConvertFolder, DriveRootIsAFolder) {
     } catch (const std::exception&) {
         GTEST_SKIP() << "cannot write a file at " << root;
     }
-    converter::ConversionDirection values = DirectionOf(*FindProfile("dunsore"));
+    core::ConversionDirection values = DirectionOf(*FindProfile("dunsore"));
     values.sourceEnding = ending;
     const std::string drive = root.root_name().string();  // "C:"
     for (const std::string& text : {drive + "\\no-such-folder", drive + "\\", drive}) {

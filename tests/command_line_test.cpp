@@ -1,6 +1,6 @@
 // cardconv's command line: what each form asks for, and the usage error of each mistake.
 
-#include "converter/command_line.h"
+#include "cli/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 
 namespace {
 
-using converter::Command;
-using converter::Invocation;
-using converter::ParseCommandLine;
-using converter::UsageError;
+using cli::Command;
+using cli::Invocation;
+using cli::ParseCommandLine;
+using cli::UsageError;
 using Args = std::vector<std::string>;
 
 struct ErrorCase {

@@ -186,3 +186,32 @@ TEST(ReadCardFile, ReportsAVmpWhoseSignatureDoesNotMatch) {
 }
 
 }  // namespace
+
+// A card written back into its own file, unedited, gives the very bytes of the file: the header
+// stays as the file had it (reserved bytes, a zeroed DexDrive header, a PSP's seed), and the
+// comments the card carries are the ones written.
+TEST(BuildOwnHeader, GivesBackTheFileAndTheCardsComments) {
+    for (const fs::path& path : testsupport::SampleCards()) {
+        const Bytes file = testsupport::ReadFile(path);
+        const auto read = cardformat::ReadCardFile(file, path.extension().string());
+        const auto& card = std::get<cardformat::CardFile>(read);
+        if (card.shortfall) {
+            continue;  // written back whole, it is longer than its file
+        }
+        Bytes header;
+        ASSERT_TRUE(cardformat::BuildOwnHeader(card, card.card, header));
+        EXPECT_EQ(Concat(header, card.card.image), file) << path.filename();
+    }
+
+    const Bytes dex = Sample("gran-turismo.26537.gme");
+    const auto result = cardformat::ReadCardFile(dex, ".gme");
+    const auto& read = std::get<cardformat::CardFile>(result);
+    cardformat::Card edited = read.card;
+    edited.dexComments.assign(edited.dexComments.size(), 0);
+    edited.dexComments[0x100] = 'x';  // slot 2's comment
+    Bytes header;
+    ASSERT_TRUE(cardformat::BuildOwnHeader(read, edited, header));
+    EXPECT_TRUE(std::equal(header.begin(), header.begin() + 0x40, dex.begin()));
+    EXPECT_EQ(header[0x140], 'x');
+    EXPECT_EQ(header[0x40], 0);
+}

@@ -1,7 +1,7 @@
 // The converter window under the offscreen platform, its dialogs answered through the seam.
 
-#include "converter/converter_window.h"
-#include "converter/status_line.h"
+#include "qt/converter_window.h"
+#include "qt/status_line.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -22,7 +22,7 @@ using converter::FindProfile;
 using testsupport::Bytes;
 
 // Answers the window's dialogs from a script and keeps what they were asked.
-class ScriptedDialogs final : public converter::DialogService {
+class ScriptedDialogs final : public ui::DialogService {
   public:
     struct Call {
         QString filter, title, initDir, defaultFilename;
@@ -84,14 +84,14 @@ class UrlCatcher : public QObject {
     Q_OBJECT
   public:
     QList<QUrl> urls;
-  public slots:
+  public Q_SLOTS:
     void open(const QUrl& url) { urls.append(url); }
 };
 
 class ConverterWindowTest : public QObject {
     Q_OBJECT
 
-  private slots:
+  private Q_SLOTS:
     void showsItsProfileRow_data() {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QSize>("clientSize");

@@ -1,6 +1,6 @@
 // The words a person reads about each outcome of a file.
 
-#include "converter/describe.h"
+#include "core/describe.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using converter::FileResult;
+using core::FileResult;
 using Reason = cardformat::Rejection::Reason;
 
 std::error_code Errc(std::errc value) {
@@ -26,7 +26,7 @@ struct Case {
 
 TEST(Describe, SaysWhatBecameOfEachFile) {
     const Case cases[] = {
-        {converter::Written{"a.gme"}, ""},
+        {core::Written{"a.gme"}, ""},
         {cardformat::Rejection{Reason::WrongSize, 131072, 1000},
          "rejected: size is 1000 bytes, expected 131072"},
         {cardformat::Rejection{Reason::NoSignature},
@@ -35,25 +35,23 @@ TEST(Describe, SaysWhatBecameOfEachFile) {
          "rejected: 63 bytes, shorter than the 64-byte VGS header"},
         {cardformat::Rejection{Reason::HeaderDiffers, 0, 0, 17},
          "rejected: not a VGS header (byte 17 differs)"},
-        {converter::NotRead{{converter::ReadOutcome::Empty, {}}}, "not read: the file is empty"},
-        {converter::NotRead{{converter::ReadOutcome::NotAFile, {}}}, "not read: not a plain file"},
-        {converter::NotRead{{converter::ReadOutcome::TooLarge, Errc(std::errc::file_too_large)}},
+        {core::NotRead{{core::ReadOutcome::Empty, {}}}, "not read: the file is empty"},
+        {core::NotRead{{core::ReadOutcome::NotAFile, {}}}, "not read: not a plain file"},
+        {core::NotRead{{core::ReadOutcome::TooLarge, Errc(std::errc::file_too_large)}},
          "not read: larger than any card file"},
-        {converter::NotRead{{converter::ReadOutcome::Changed, {}}},
+        {core::NotRead{{core::ReadOutcome::Changed, {}}},
          "not read: the file changed while it was read"},
-        {converter::NotRead{
-             {converter::ReadOutcome::Unreadable, Errc(std::errc::no_such_file_or_directory)}},
+        {core::NotRead{{core::ReadOutcome::Unreadable, Errc(std::errc::no_such_file_or_directory)}},
          "not read: " + Errc(std::errc::no_such_file_or_directory).message()},
-        {converter::NotWritten{
-             "a.gme", {converter::WriteOutcome::ReadOnly, Errc(std::errc::permission_denied)}},
+        {core::NotWritten{"a.gme",
+                          {core::WriteOutcome::ReadOnly, Errc(std::errc::permission_denied)}},
          "not written: the existing file is read-only"},
-        {converter::NotWritten{"a.gme",
-                               {converter::WriteOutcome::Failed, Errc(std::errc::file_exists)}},
+        {core::NotWritten{"a.gme", {core::WriteOutcome::Failed, Errc(std::errc::file_exists)}},
          "not written: " + Errc(std::errc::file_exists).message()},
-        {converter::NoOutputChosen{}, "not written: no output chosen"},
+        {core::NoOutputChosen{}, "not written: no output chosen"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(converter::Describe(c.result), c.text);
+        EXPECT_EQ(core::Describe(c.result), c.text);
     }
 }
 
@@ -64,27 +62,27 @@ TEST(Describe, GivesEveryKindOfProblemItsOwnNameAndText) {
     const int last = static_cast<int>(cardformat::ProblemKind::BrokenSectorListed);
     for (int value = 0; value <= last; ++value) {
         const auto kind = static_cast<cardformat::ProblemKind>(value);
-        names.insert(std::string(converter::KindName(kind)));
-        texts.insert(converter::Describe(cardformat::Problem{kind, std::nullopt}));
+        names.insert(std::string(core::KindName(kind)));
+        texts.insert(core::Describe(cardformat::Problem{kind, std::nullopt}));
     }
-    names.insert(std::string(converter::KindName(cardformat::FileProblem::Kind::CutShort)));
-    names.insert(std::string(converter::KindName(cardformat::FileProblem::Kind::Signature)));
+    names.insert(std::string(core::KindName(cardformat::FileProblem::Kind::CutShort)));
+    names.insert(std::string(core::KindName(cardformat::FileProblem::Kind::Signature)));
     EXPECT_EQ(names.size(), static_cast<std::size_t>(last + 3));
     EXPECT_EQ(texts.size(), static_cast<std::size_t>(last + 1));
 }
 
 TEST(Describe, SaysWhatAFileCutShortHasLost) {
     cardformat::Shortfall shortfall{16384, false, 0};
-    EXPECT_EQ(converter::Describe(shortfall), "");
+    EXPECT_EQ(core::Describe(shortfall), "");
     shortfall.slotsCut = (1u << 2) | (1u << 3) | (1u << 9);
-    EXPECT_EQ(converter::Describe(shortfall),
+    EXPECT_EQ(core::Describe(shortfall),
               "the card image ends after 16384 of its 131072 bytes; the blocks of slots 2, 3 and 9 "
               "are missing");
     shortfall.slotsCut = 1u << 15;
-    EXPECT_EQ(converter::Describe(shortfall),
+    EXPECT_EQ(core::Describe(shortfall),
               "the card image ends after 16384 of its 131072 bytes; the block of slot 15 is "
               "missing");
-    EXPECT_EQ(converter::Describe(cardformat::Shortfall{1000, true, 0}),
+    EXPECT_EQ(core::Describe(cardformat::Shortfall{1000, true, 0}),
               "the card image ends after 1000 of its 131072 bytes; its directory is incomplete");
 }
 
@@ -100,27 +98,27 @@ TEST(Describe, SaysWhatEachSlotHolds) {
         {4, "free"},   {9, "reached by no save"},
     };
     for (const auto& [slot, text] : cases) {
-        EXPECT_EQ(converter::SlotStateText(*card, slot), text) << "slot " << slot;
+        EXPECT_EQ(core::SlotStateText(*card, slot), text) << "slot " << slot;
     }
 }
 
 TEST(Describe, CountsFreeBlocksAndProblemsInWords) {
-    EXPECT_EQ(converter::FreeBlocksText(0), "0 free blocks");
-    EXPECT_EQ(converter::FreeBlocksText(1), "1 free block");
-    EXPECT_EQ(converter::FreeBlocksText(15), "15 free blocks");
-    EXPECT_EQ(converter::HealthText(0), "No problems");
-    EXPECT_EQ(converter::HealthText(1), "1 problem");
-    EXPECT_EQ(converter::HealthText(3), "3 problems");
+    EXPECT_EQ(core::FreeBlocksText(0), "0 free blocks");
+    EXPECT_EQ(core::FreeBlocksText(1), "1 free block");
+    EXPECT_EQ(core::FreeBlocksText(15), "15 free blocks");
+    EXPECT_EQ(core::HealthText(0), "No problems");
+    EXPECT_EQ(core::HealthText(1), "1 problem");
+    EXPECT_EQ(core::HealthText(3), "3 problems");
 }
 
 TEST(Describe, NamesEveryContainerAndEveryFormatItCanWrite) {
     std::set<std::string_view> titles;
     for (const cardformat::ContainerRow& row : cardformat::kContainers) {
-        titles.insert(converter::ContainerTitle(row.container));
+        titles.insert(core::ContainerTitle(row.container));
     }
     EXPECT_EQ(titles.size(), cardformat::kContainers.size());
     EXPECT_EQ(titles.count(""), 0u);
-    EXPECT_EQ(converter::DescribeNoFormatNamed(),
+    EXPECT_EQ(core::DescribeNoFormatNamed(),
               "not written: the name ends in none of .mcd, .mem, .gme, .mcr, .srm and .vmp, which "
               "name the format to write");
 }

@@ -1,6 +1,6 @@
 // The file dialogs as built for the converters, never shown modally.
 
-#include "converter/dialogs.h"
+#include "ui/dialogs.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -41,19 +41,19 @@ QStringList ListedNames(QFileDialog& dialog) {
 class DialogsTest : public QObject {
     Q_OBJECT
 
-  private slots:
+  private Q_SLOTS:
     void filterBecomesTheListOfEntries() {
         const QString filter =
             QStringLiteral("DexDrive Memory Cards (*.gme)|*.gme|All files (*.*)|*.*");
         const QStringList expected{QStringLiteral("DexDrive Memory Cards (*.gme) (*.gme)"),
                                    QStringLiteral("All files (*.*) (*)")};
-        QCOMPARE(converter::NameFiltersFrom(filter), expected);
-        QCOMPARE(converter::NameFiltersFrom(filter + QLatin1Char('|')), expected);
-        QCOMPARE(converter::NameFiltersFrom(QString()), QStringList());
+        QCOMPARE(ui::NameFiltersFrom(filter), expected);
+        QCOMPARE(ui::NameFiltersFrom(filter + QLatin1Char('|')), expected);
+        QCOMPARE(ui::NameFiltersFrom(QString()), QStringList());
     }
 
     void openDialogStartsAtTheRootWithTheFirstEntry() {
-        auto dialog = converter::MakeOpenDialog(
+        auto dialog = ui::MakeOpenDialog(
             nullptr, QStringLiteral("VGS Memory Card (*.mem)|*.mem|All files (*.*)|*.*"),
             QStringLiteral("Select a memory card"), QStringLiteral("c:\\"));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Select a memory card"));
@@ -77,7 +77,7 @@ class DialogsTest : public QObject {
         QTemporaryDir dir;
         Touch(dir.filePath(QStringLiteral("card.gme")));
         Touch(dir.filePath(QStringLiteral("README")));
-        auto dialog = converter::MakeOpenDialog(
+        auto dialog = ui::MakeOpenDialog(
             nullptr, QStringLiteral("DexDrive Memory Cards (*.gme)|*.gme|All files (*.*)|*.*"),
             QStringLiteral("Select a memory card"), dir.path());
         dialog->show();
@@ -106,7 +106,7 @@ class DialogsTest : public QObject {
         QTemporaryDir dir;
         Touch(dir.filePath(QStringLiteral("old.mcd")));
         QStringList asked;
-        auto dialog = converter::MakeSaveDialog(
+        auto dialog = ui::MakeSaveDialog(
             nullptr, QStringLiteral("Bleem Memory Cards (*.mcd)|*.mcd"),
             QStringLiteral("Save Bleem Memory Card"), dir.filePath(QStringLiteral("proposed.mcd")),
             dir.filePath(QStringLiteral("proposed.mcd")), [&](QWidget*, const QString& text) {

@@ -1,11 +1,11 @@
-#include "converter/file_access.h"
+#include "core/file_access.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "cardformat/card_format.h"
-#include "converter/native_io.h"
+#include "core/native_io.h"
 #include "test_support.h"
 
 #ifdef _WIN32
@@ -18,11 +18,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using converter::FileExists;
-using converter::ReadOutcome;
-using converter::ReadSourceFile;
-using converter::WriteOutcome;
-using converter::WriteOutputFile;
+using core::FileExists;
+using core::ReadOutcome;
+using core::ReadSourceFile;
+using core::WriteOutcome;
+using core::WriteOutputFile;
 using testsupport::Bytes;
 using testsupport::ReadFile;
 using testsupport::TempDir;
@@ -75,7 +75,7 @@ TEST(ReadSourceFile, SkipsAHugeSparseFileWithoutReadingIt) {
     TempDir dir;
     {
         WriteFile(dir / "huge.mcd", Bytes{1});
-        fs::resize_file(dir / "huge.mcd", converter::kMaxSourceSize + 1);
+        fs::resize_file(dir / "huge.mcd", core::kMaxSourceSize + 1);
     }
     Bytes content;
     EXPECT_EQ(ReadSourceFile(dir / "huge.mcd", content).outcome, ReadOutcome::TooLarge);
@@ -205,7 +205,7 @@ TEST(ReadSourceFile, AFileAnotherProgramHoldsIsUnreadable) {
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     Bytes content{9, 9};
-    const converter::ReadResult result = ReadSourceFile(dir / "card.mcd", content);
+    const core::ReadResult result = ReadSourceFile(dir / "card.mcd", content);
     EXPECT_EQ(result.outcome, ReadOutcome::Unreadable);
     ::CloseHandle(held);
     EXPECT_TRUE(result.error);
@@ -218,8 +218,7 @@ TEST(CreateAndWrite, NeverOpensAFileThatExists) {
     TempDir dir;
     const Bytes old(50, 0xEE);
     WriteFile(dir / "taken", old);
-    EXPECT_EQ(converter::native::CreateAndWrite(dir / "taken", kHead, kBody),
-              std::errc::file_exists);
+    EXPECT_EQ(core::native::CreateAndWrite(dir / "taken", kHead, kBody), std::errc::file_exists);
     EXPECT_EQ(ReadFile(dir / "taken"), old);
 }
 
@@ -247,7 +246,7 @@ TEST(WriteOutputFile, AWriteThatFailsPartWayKeepsTheOldCard) {
         TempDir dir;
         const Bytes old = testsupport::PatternBytes(5000, 3);
         WriteFile(dir / "card.gme", old);
-        converter::WriteResult result{};
+        core::WriteResult result{};
         {
             const testsupport::FileSizeLimit full(limit);
             result = WriteOutputFile(dir / "card.gme", header, image);

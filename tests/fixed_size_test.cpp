@@ -17,7 +17,7 @@ constexpr QSize kFixedSize{285, 120};
 class FixedSizeTest : public QObject {
     Q_OBJECT
 
-  private slots:
+  private Q_SLOTS:
     void initTestCase() { ui::GuardFixedSizeWindows(*qApp); }
 
     void aFixedSizeWindowGoesBackToItsSize_data() {

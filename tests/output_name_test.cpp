@@ -1,11 +1,11 @@
-#include "converter/output_name.h"
+#include "core/output_name.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using converter::DeriveFolder;
-using converter::OutputNameFor;
+using core::DeriveFolder;
+using core::OutputNameFor;
 
 struct NameCase {
     const char* name;
@@ -24,8 +24,8 @@ TEST_P(OutputNameTest, ReplacesTheEndingOrAddsTheExtension) {
     const NameCase& c = GetParam();
     EXPECT_EQ(OutputNameFor(std::string_view(c.name), c.ending, c.extension), c.expected);
     // The same rule on a path in the platform's encoding.
-    EXPECT_EQ(converter::OutputPathFor(converter::PathFromUtf8(c.name), c.ending, c.extension),
-              converter::PathFromUtf8(c.expected));
+    EXPECT_EQ(core::OutputPathFor(core::PathFromUtf8(c.name), c.ending, c.extension),
+              core::PathFromUtf8(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -49,8 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
 #ifndef _WIN32
 TEST(OutputPathFor, NamesThatAreNotValidTextKeepTheirBytes) {
     const std::filesystem::path name(std::string("\xff\xfe card.MEM"));
-    EXPECT_EQ(converter::OutputPathFor(name, ".mem", "gme").native(),
-              std::string("\xff\xfe card.gme"));
+    EXPECT_EQ(core::OutputPathFor(name, ".mem", "gme").native(), std::string("\xff\xfe card.gme"));
 }
 #else
 // Windows names are UTF-16 and need not be valid: a lone surrogate shows as U+FFFD.
@@ -67,7 +66,7 @@ TEST(PathToDisplay, GivesUtf8ForEveryWindowsName) {
         {std::wstring(L"\xD800"), "\xef\xbf\xbd"},
     };
     for (const auto& [wide, utf8] : cases) {
-        EXPECT_EQ(converter::PathToDisplay(std::filesystem::path(wide)), utf8) << utf8;
+        EXPECT_EQ(core::PathToDisplay(std::filesystem::path(wide)), utf8) << utf8;
     }
 }
 #endif

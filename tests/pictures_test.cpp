@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTest>
 
+#include "qt/window_icons.h"
 #include "qt_test_main.h"
 
 namespace {
@@ -15,7 +16,7 @@ using cardformat::CardFormat;
 class FormatPicturesTest : public QObject {
     Q_OBJECT
 
-  private slots:
+  private Q_SLOTS:
     void formatPicturesAtBothDensities() {
         for (const CardFormat format : {CardFormat::Bleem, CardFormat::Vgs, CardFormat::DexDrive}) {
             const QPixmap normal = ui::FormatPicture(format, 1.0);
@@ -30,7 +31,7 @@ class FormatPicturesTest : public QObject {
     void windowIconsHoldBothSizes() {
         for (const auto icon :
              {converter::WindowIcon::DexDriveMark, converter::WindowIcon::Player}) {
-            QCOMPARE(ui::WindowIconPicture(icon).availableSizes(),
+            QCOMPARE(converter::WindowIconPicture(icon).availableSizes(),
                      QList<QSize>({QSize(32, 32), QSize(64, 64)}));
         }
     }

@@ -1,7 +1,7 @@
 // The selector window under the offscreen platform, with real converter stand-ins started as
 // processes, and the single-instance rule with real selector processes.
 
-#include "selector/selector_window.h"
+#include "qt/selector_window.h"
 
 #include <QFile>
 #include <QLabel>
@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "qt/window_shape.h"
 #include "qt_test_main.h"
-#include "selector/window_shape.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ QStringList ProbeLines(const QString& file) {
 class SelectorWindowTest : public QObject {
     Q_OBJECT
 
-  private slots:
+  private Q_SLOTS:
     void outlineOfThePictureIsItsBlackPixels() {
         const QImage picture(QStringLiteral(":/selector_background.png"));
         QCOMPARE(picture.size(), QSize(312, 238));

@@ -1,7 +1,7 @@
 // The status line repaints only what changed. What the screen shows after repaintNow(), with no
 // event processed in between, must be exactly what a fresh paint of the new text shows.
 
-#include "converter/status_line.h"
+#include "qt/status_line.h"
 
 #include <QScreen>
 #include <QTest>
@@ -44,7 +44,7 @@ struct Window {
 class StatusLineTest : public QObject {
     Q_OBJECT
 
-  private slots:
+  private Q_SLOTS:
     void showsEveryChangeAtOnce_data() {
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<bool>("repaintEach");  // after every change, as a run does; else once

@@ -148,25 +148,4 @@ TEST(ToolSelector, ProgramPathHasOneSeparatorAlsoAtTheRoot) {
 }
 #endif
 
-// The selector starts each program by name: every pair must start the program whose row converts
-// that pair, and every program must be started by exactly one pair.
-TEST(LaunchTable, EveryPairStartsTheProgramThatConvertsIt) {
-    int cells = 0;
-    for (int source = 0; source < selector::kToggleCount; ++source) {
-        for (int target = 0; target < selector::kToggleCount; ++target) {
-            const std::string_view program = selector::kLaunchTable[source][target];
-            if (source == target) {
-                EXPECT_TRUE(program.empty());
-                continue;
-            }
-            const converter::ConverterProfile* profile = converter::FindProfile(program);
-            ASSERT_NE(profile, nullptr) << program;
-            EXPECT_EQ(static_cast<int>(profile->source), source) << program;
-            EXPECT_EQ(static_cast<int>(profile->target), target) << program;
-            ++cells;
-        }
-    }
-    EXPECT_EQ(cells, static_cast<int>(converter::kConverterProfiles.size()));
-}
-
 }  // namespace

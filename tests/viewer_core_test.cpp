@@ -7,11 +7,12 @@
 #include <variant>
 
 #include "cardformat/card_file.h"
-#include "converter/describe.h"
+#include "core/describe.h"
+#include "core/save_card.h"
 #include "test_card.h"
 #include "viewer/card_rows.h"
+#include "viewer/file_filters.h"
 #include "viewer/icon_pace.h"
-#include "viewer/save_card.h"
 
 namespace {
 
@@ -72,8 +73,8 @@ TEST(ViewerRows, ShowEverySlotAsWhatItHolds) {
     EXPECT_TRUE(rows[0].problems.empty());
 
     ASSERT_EQ(rows[8].problems.size(), 1u);
-    EXPECT_EQ(rows[8].problems[0], converter::Describe(cardformat::Problem{
-                                       cardformat::ProblemKind::DirectoryChecksum, 9}));
+    EXPECT_EQ(rows[8].problems[0],
+              core::Describe(cardformat::Problem{cardformat::ProblemKind::DirectoryChecksum, 9}));
 }
 
 TEST(ViewerRows, CopyThePickedRowsInSlotOrderWithoutTheIcon) {
@@ -124,7 +125,7 @@ TEST(ViewerSave, TakesTheFormatFromTheNamesExtensionInAnyCase) {
         {".mcd", nullptr},    {"x.mc", nullptr},
     };
     for (const Case& c : cases) {
-        const cardformat::FormatRow* row = viewer::FormatNamedBy(c.name);
+        const cardformat::FormatRow* row = core::FormatNamedBy(c.name);
         if (c.extension == nullptr) {
             EXPECT_EQ(row, nullptr) << c.name;
         } else {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "cardformat/card_file.h"
+#include "qt/card_table_model.h"
 #include "qt_test_main.h"
 #include "test_support.h"
-#include "viewer/card_table_model.h"
 #include "viewer/icon_pace.h"
 
 namespace {

@@ -11,15 +11,15 @@
 #include <filesystem>
 
 #include "cardformat/card_file.h"
-#include "converter/describe.h"
+#include "core/describe.h"
+#include "core/save_card.h"
 #include "drop_file.h"
+#include "qt/card_table_model.h"
+#include "qt/viewer_window.h"
 #include "qt_test_main.h"
 #include "test_card.h"
 #include "test_support.h"
 #include "viewer/card_rows.h"
-#include "viewer/card_table_model.h"
-#include "viewer/save_card.h"
-#include "viewer/viewer_window.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ using viewer::Column;
 using viewer::ViewerWindow;
 namespace fs = std::filesystem;
 
-class ScriptedDialogs final : public converter::DialogService {
+class ScriptedDialogs final : public ui::DialogService {
   public:
     QString openAnswer;
     QString saveAnswer;
@@ -281,7 +281,7 @@ class ViewerWindowTest : public QObject {
 
         const cardformat::CardFile original = CardIn(window.path());
         const cardformat::CardFile saved = CardIn(target);
-        const cardformat::FormatRow* format = viewer::FormatNamedBy(target.toStdString());
+        const cardformat::FormatRow* format = core::FormatNamedBy(target.toStdString());
         QVERIFY(format != nullptr);
         QCOMPARE(saved.located.container, format->container);
         QVERIFY(saved.card.image == original.card.image);
@@ -314,7 +314,7 @@ class ViewerWindowTest : public QObject {
         QCOMPARE(dialogs.messages,
                  QStringList{QString::fromLatin1(viewer::kViewerName) + '|' +
                              QDir::toNativeSeparators(dialogs.saveAnswer) + '\n' +
-                             QString::fromStdString(converter::DescribeNoFormatNamed())});
+                             QString::fromStdString(core::DescribeNoFormatNamed())});
         QVERIFY(Listing(dir.path()).isEmpty());
     }
 
@@ -333,7 +333,7 @@ class ViewerWindowTest : public QObject {
         auto* health = window.findChild<QPushButton*>("health");
         QCOMPARE(health->text(), QStringLiteral("1 problem"));
         const QString expected = window.windowTitle() + QStringLiteral("|slot 5: ") +
-                                 QString::fromStdString(converter::Describe(cardformat::Problem{
+                                 QString::fromStdString(core::Describe(cardformat::Problem{
                                      cardformat::ProblemKind::DirectoryChecksum, 5}));
         QTest::mouseClick(health, Qt::LeftButton);
         QTest::keyClick(&window, Qt::Key_I, Qt::ControlModifier);

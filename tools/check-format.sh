@@ -3,7 +3,8 @@
 set -euo pipefail
 clang_format=${1:-clang-format}
 cd "$(dirname "$0")/.."
-mapfile -t files < <(find cardformat converter ui selector win32 apps tests bench assets fuzz \
-    \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
+# Every C++ source of the project's own, wherever it lives: the build folders are not its own.
+mapfile -t files < <(find . \( -path './build*' -prune \) -o \
+    \( -name '*.cpp' -o -name '*.h' \) -print | sort)
 "$clang_format" --dry-run --Werror "${files[@]}"
 echo "${#files[@]} files formatted"

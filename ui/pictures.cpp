@@ -37,11 +37,6 @@ QPixmap FormatPicture(cardformat::CardFormat format, qreal devicePixelRatio) {
                        devicePixelRatio);
 }
 
-QIcon WindowIconPicture(converter::WindowIcon icon) {
-    return IconPicture(icon == converter::WindowIcon::DexDriveMark ? QStringLiteral("icon_a")
-                                                                   : QStringLiteral("icon_b"));
-}
-
 QIcon IconPicture(const QString& name) {
     QIcon result;
     for (const QString& file : {QStringLiteral(":/%1.png"), QStringLiteral(":/%1@2x.png")}) {

@@ -1,14 +1,13 @@
 #pragma once
 
-// The pictures of the three formats and the two window icons, compiled into the programs.
+// The pictures of the three formats and the programs' icons, compiled into the programs.
 
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QString>
 
-#include "cardformat/card_format.h"
-#include "converter/profiles.h"
+#include "cardformat/container.h"
 
 namespace ui {
 
@@ -19,8 +18,6 @@ QImage BuiltInPicture(const QString& path);
 // The picture of a format at its natural size, drawn for `devicePixelRatio` where a high-density
 // drawing exists.
 QPixmap FormatPicture(cardformat::CardFormat format, qreal devicePixelRatio);
-
-QIcon WindowIconPicture(converter::WindowIcon icon);
 
 // A window icon drawn at 1x and 2x, name.png and name@2x.png: "cardview" for the card viewer.
 QIcon IconPicture(const QString& name);

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "converter/card_report.h"
-#include "converter/describe.h"
+#include "core/describe.h"
 
 namespace viewer {
 
@@ -24,7 +23,7 @@ void Set(SlotRow& row, Column column, std::string text) {
 
 std::vector<SlotRow> RowsOf(const cardformat::CardFile& file) {
     const cardformat::Card& card = file.card;
-    const std::vector<converter::ReportedProblem> problems = converter::ProblemsOf(file);
+    const std::vector<core::ReportedProblem> problems = core::ProblemsOf(file);
     std::vector<SlotRow> rows;
     for (int slot = cardformat::kFirstSlot; slot <= cardformat::kLastSlot; ++slot) {
         const cardformat::SlotInfo& info = card.model.slot(slot);
@@ -32,7 +31,7 @@ std::vector<SlotRow> RowsOf(const cardformat::CardFile& file) {
         row.slot = slot;
         row.use = info.use;
         row.save = info.save;
-        Set(row, Column::State, converter::SlotStateText(card.model, slot));
+        Set(row, Column::State, core::SlotStateText(card.model, slot));
         if (info.save) {
             const cardformat::Save& save = card.model.saves.at(*info.save);
             Set(row, Column::Title, save.title);
@@ -41,13 +40,13 @@ std::vector<SlotRow> RowsOf(const cardformat::CardFile& file) {
         if (info.use == cardformat::SlotUse::FirstBlock) {
             const cardformat::Save& save = card.model.saves.at(*info.save);
             Set(row, Column::ProductCode, save.productCode);
-            Set(row, Column::Region, std::string(converter::RegionName(save.region)));
+            Set(row, Column::Region, std::string(core::RegionName(save.region)));
             Set(row, Column::Identifier, save.identifier);
             Set(row, Column::Blocks, std::to_string(save.blocks.size()));
             Set(row, Column::Comment, card.comment(slot));
             Set(row, Column::FileName, save.fileName);
         }
-        for (const converter::ReportedProblem& problem : problems) {
+        for (const core::ReportedProblem& problem : problems) {
             if (problem.slot == slot) {
                 row.problems.push_back(problem.text);
             }

@@ -5,7 +5,7 @@
 #include <uxtheme.h>
 #include <vssym32.h>
 
-#include "converter/batch.h"
+#include "converter/convert_folder.h"
 #include "converter/window_layout.h"
 #include "win32/dialogs.h"
 #include "win32/program.h"
@@ -218,7 +218,7 @@ std::string ConverterWindow::SaveDialog(const std::string& filter, const std::st
 }
 
 void ConverterWindow::btnStart_Click() {
-    const converter::ConversionDirection direction = converter::DirectionOf(m_profile);
+    const core::ConversionDirection direction = converter::DirectionOf(m_profile);
     if (m_profile.mode == converter::ConvertMode::Batch) {
         converter::ConvertFolder(*this, direction);
     } else {

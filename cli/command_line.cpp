@@ -1,0 +1,373 @@
+#include "cli/command_line.h"
+
+#include <algorithm>
+#include <array>
+
+#include "cli/commands.h"
+
+namespace cli {
+
+namespace {
+
+constexpr std::array<OptionRow, 4> kOptions{{
+    {Option::From, "--from", "", OptionValue::Format, "FMT", "", ""},
+    {Option::To, "--to", "", OptionValue::Format, "FMT", "--to FMT, --from FMT",
+     "FMT is one of: @FORMATS@\n"
+     "(mcd, mcr, srm and raw are the bare card image; raw writes .mcd)"},
+    {Option::Output, "--output", "-o", OptionValue::Path, "OUTPUT", "-o, --output OUTPUT",
+     "the output of convert's one SOURCE"},
+    {Option::Json, "--json", "", OptionValue::None, "", "--json",
+     "info as one JSON array, an object per file"},
+}};
+
+constexpr std::array<OptionUse, 3> kConvertOptions{{
+    {Option::From},
+    {Option::To, true},
+    {Option::Output, false, "the output"},
+}};
+constexpr std::array<OptionUse, 2> kBatchOptions{{{Option::From}, {Option::To, true}}};
+constexpr std::array<OptionUse, 1> kInfoOptions{{{Option::Json}}};
+
+constexpr std::array<CommandRow, 4> kCommands{{
+    {Command::Convert, "convert", kConvertOptions, "SOURCE", OperandCount::AtLeastOne,
+     "convert each SOURCE into a file beside it, named after it with the target's\n"
+     "extension; no output replaces a SOURCE unless named with -o",
+     RunConvert},
+    {Command::Batch, "batch", kBatchOptions, "PATH", OperandCount::ExactlyOne,
+     "convert every card of the folder of PATH that is in another format than\n"
+     "the target's (with --from: every file of that format); a PATH that ends in\n"
+     "a separator is that folder itself",
+     RunBatch},
+    {Command::Info, "info", kInfoOptions, "FILE", OperandCount::AtLeastOne,
+     "show what each FILE holds: its format, free blocks, saves and problems", RunInfo},
+    {Command::Check,
+     "check",
+     {},
+     "FILE",
+     OperandCount::AtLeastOne,
+     "name every problem of each FILE's card, one line each; nothing when healthy",
+     RunCheck},
+}};
+
+// What the program says of itself: before the commands, and after the options.
+constexpr std::string_view kAbout =
+    "Convert PlayStation memory-card files between the formats of emulators, bleem!,\n"
+    "Virtual Game Station, DexDrive and the PSP and PS Vita, and show what a card holds.\n"
+    "A source's format is found by its content; its name does not matter.\n";
+constexpr std::string_view kHelpHelp = "show this help and exit";
+constexpr std::string_view kVersionHelp = "show the version and exit";
+constexpr std::string_view kClosing =
+    "Outputs are written whole or not at all; a read-only output is left as it is.\n"
+    "Exit status: 0 when every file converted (info: was read as a card; check: is\n"
+    "healthy), 1 when any was not, lost card data or has a problem, 2 on a usage error.\n";
+
+// The help's two columns: the names, then what they mean.
+constexpr std::size_t kCommandColumn = 12;
+constexpr std::size_t kOptionColumn = 25;
+
+const OptionRow& RowOf(Option option) {
+    return *std::ranges::find(kOptions, option, &OptionRow::option);
+}
+
+// How usage errors and the usage lines name an option: its short name where it has one.
+std::string_view ShortestName(const OptionRow& row) {
+    return row.shortName.empty() ? row.longName : row.shortName;
+}
+
+std::string CommandChoices() {
+    std::string choices;
+    for (const CommandRow& row : kCommands) {
+        choices.append(row.name).append(", ");
+    }
+    return choices.append("help");
+}
+
+std::string OptionsOf(const CommandRow& command) {
+    std::string names;
+    for (const OptionUse& use : command.options) {
+        const OptionRow& row = RowOf(use.option);
+        names.append(names.empty() ? "" : ", ");
+        if (!row.shortName.empty()) {
+            names.append(row.shortName).append("/");
+        }
+        names.append(row.longName);
+    }
+    return names.empty() ? "none" : names;
+}
+
+UsageError Error(std::string text) {
+    return UsageError{std::move(text)};
+}
+
+// Lines after the first begin at `column`.
+std::string Indented(std::string_view text, std::size_t column) {
+    std::string indented;
+    for (const char c : text) {
+        indented += c;
+        if (c == '\n') {
+            indented.append(column, ' ');
+        }
+    }
+    return indented;
+}
+
+std::string Column(std::string_view left, std::size_t width) {
+    std::string padded("  ");
+    padded.append(left);
+    padded.append(padded.size() < width ? width - padded.size() : 1, ' ');
+    return padded;
+}
+
+// Takes an option's value from "--name=VALUE", "-oVALUE" or the next argument.
+class Arguments {
+  public:
+    explicit Arguments(const std::vector<std::string>& args) : m_args(args) {}
+    bool done() const { return m_next >= m_args.size(); }
+    const std::string& take() { return m_args[m_next++]; }
+    std::optional<std::string> takeValue() {
+        if (done()) {
+            return std::nullopt;
+        }
+        return take();
+    }
+
+  private:
+    const std::vector<std::string>& m_args;
+    std::size_t m_next = 1;  // after the command
+};
+
+// Sets what one option of `command` says; a usage error when it cannot be taken.
+std::optional<UsageError> Take(const OptionRow& row, const std::string& name,
+                               std::optional<std::string> value, Invocation& invocation) {
+    switch (row.value) {
+        case OptionValue::None:
+            break;
+        case OptionValue::Format:
+            if (!value) {
+                return Error("option '" + name + "' needs a format (choose from " + FormatNames() +
+                             ")");
+            }
+            break;
+        case OptionValue::Path:
+            if (!value || value->empty()) {
+                return Error("option '" + name + "' needs an " + std::string(row.valueName) +
+                             " path");
+            }
+            break;
+    }
+    const auto format = [&](const cardformat::FormatRow*& slot) -> std::optional<UsageError> {
+        const cardformat::FormatRow* named = cardformat::FormatNamed(*value);
+        if (named == nullptr) {
+            return Error("unknown format '" + *value + "' (choose from " + FormatNames() + ")");
+        }
+        if (slot != nullptr) {
+            return Error("option '" + name + "' given twice");
+        }
+        slot = named;
+        return std::nullopt;
+    };
+    switch (row.option) {
+        case Option::From:
+            return format(invocation.from);
+        case Option::To:
+            return format(invocation.to);
+        case Option::Output:
+            if (invocation.output) {
+                return Error("option '" + name + "' given twice");
+            }
+            invocation.output = *value;
+            return std::nullopt;
+        case Option::Json:
+            invocation.json = true;
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool Given(const Invocation& invocation, Option option) {
+    switch (option) {
+        case Option::From:
+            return invocation.from != nullptr;
+        case Option::To:
+            return invocation.to != nullptr;
+        case Option::Output:
+            return invocation.output.has_value();
+        case Option::Json:
+            return invocation.json;
+    }
+    return false;
+}
+
+// What the command's row asks of a whole command line.
+std::optional<UsageError> Check(const CommandRow& command, const Invocation& invocation) {
+    const std::string name(command.name);
+    for (const OptionUse& use : command.options) {
+        const OptionRow& row = RowOf(use.option);
+        if (use.required && !Given(invocation, use.option)) {
+            std::string text =
+                name + " needs " + std::string(row.longName) + " " + std::string(row.valueName);
+            if (row.value == OptionValue::Format) {
+                text += " (choose from " + FormatNames() + ")";
+            }
+            return Error(text);
+        }
+    }
+    if (invocation.from != nullptr && invocation.from == invocation.to) {
+        return Error("source and target format are the same");
+    }
+    const std::size_t count = invocation.operands.size();
+    const std::string operand(command.operand);
+    switch (command.operandCount) {
+        case OperandCount::AtLeastOne:
+            if (count == 0) {
+                return Error(name + " needs at least one " + operand);
+            }
+            break;
+        case OperandCount::ExactlyOne:
+            if (count != 1 || invocation.operands[0].empty()) {
+                return Error(name + " takes one " + operand);
+            }
+            break;
+    }
+    for (const OptionUse& use : command.options) {
+        if (!use.ofOneOperand.empty() && Given(invocation, use.option) && count > 1) {
+            return Error(std::string(ShortestName(RowOf(use.option))) + " names " +
+                         std::string(use.ofOneOperand) + " of one " + operand + ", and " +
+                         std::to_string(count) + " were given");
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::span<const CommandRow> Commands() {
+    return kCommands;
+}
+
+std::span<const OptionRow> Options() {
+    return kOptions;
+}
+
+std::string FormatNames() {
+    std::string names;
+    for (const cardformat::FormatRow& row : cardformat::kFormats) {
+        for (const std::string_view name : row.names) {
+            if (!name.empty()) {
+                names += names.empty() ? "" : ", ";
+                names += name;
+            }
+        }
+    }
+    return names;
+}
+
+std::variant<Invocation, UsageError> ParseCommandLine(const std::vector<std::string>& args) {
+    Invocation invocation;
+    if (args.empty()) {
+        return Error("no command given (choose from " + CommandChoices() + ")");
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        return invocation;
+    }
+    if (args[0] == "--version") {
+        invocation.command = Command::Version;
+        return invocation;
+    }
+    const auto* command = std::ranges::find(kCommands, args[0], &CommandRow::name);
+    if (command == kCommands.end()) {
+        return Error("unknown command '" + args[0] + "' (choose from " + CommandChoices() + ")");
+    }
+    invocation.command = command->command;
+    invocation.row = &*command;
+
+    Arguments arguments(args);
+    bool optionsEnded = false;
+    while (!arguments.done()) {
+        const std::string arg = arguments.take();
+        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+            invocation.operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help") {
+            return Invocation{};
+        }
+        const bool isLong = arg.starts_with("--");
+        const auto equals = arg.find('=');
+        const std::string name = arg.substr(0, isLong ? equals : 2);
+        const auto use = std::ranges::find_if(command->options, [&](const OptionUse& use) {
+            const OptionRow& row = RowOf(use.option);
+            return name == row.longName || (!row.shortName.empty() && name == row.shortName);
+        });
+        const bool inlineValue = isLong ? equals != std::string::npos : arg.size() > 2;
+        if (use == command->options.end() ||
+            (RowOf(use->option).value == OptionValue::None && inlineValue)) {
+            return Error("unknown option '" + arg + "' for " + std::string(command->name) +
+                         " (its options: " + OptionsOf(*command) + ")");
+        }
+        const OptionRow& row = RowOf(use->option);
+        std::optional<std::string> value;
+        if (row.value != OptionValue::None) {
+            value = inlineValue ? std::optional(arg.substr(isLong ? equals + 1 : 2))
+                                : arguments.takeValue();
+        }
+        if (auto error = Take(row, name, std::move(value), invocation)) {
+            return *error;
+        }
+    }
+    if (auto error = Check(*command, invocation)) {
+        return *error;
+    }
+    return invocation;
+}
+
+std::string UsageText() {
+    std::string text;
+    for (const CommandRow& command : kCommands) {
+        text.append(text.empty() ? "Usage: " : "       ").append("cardconv ").append(command.name);
+        for (const OptionUse& use : command.options) {
+            const OptionRow& row = RowOf(use.option);
+            std::string option(ShortestName(row));
+            if (!row.valueName.empty()) {
+                option.append(" ").append(row.valueName);
+            }
+            text.append(" ").append(use.required ? option : "[" + option + "]");
+        }
+        text.append(" ").append(command.operand);
+        text.append(command.operandCount == OperandCount::AtLeastOne ? "...\n" : "\n");
+    }
+    return text.append("       cardconv help | --help | --version\n");
+}
+
+std::string HelpText() {
+    std::string help(kAbout);
+    help.append("\n");
+    for (const CommandRow& command : kCommands) {
+        help.append(Column(command.name, kCommandColumn))
+            .append(Indented(command.help, kCommandColumn))
+            .append("\n");
+    }
+    help.append("\n");
+    for (const OptionRow& row : kOptions) {
+        if (row.help.empty()) {
+            continue;
+        }
+        std::string text(row.help);
+        constexpr std::string_view kPlace = "@FORMATS@";
+        if (const auto at = text.find(kPlace); at != std::string::npos) {
+            text.replace(at, kPlace.size(), FormatNames());
+        }
+        help.append(Column(row.helpLabel, kOptionColumn))
+            .append(Indented(text, kOptionColumn))
+            .append("\n");
+    }
+    help.append(Column("--help", kOptionColumn)).append(kHelpHelp).append("\n");
+    help.append(Column("--version", kOptionColumn)).append(kVersionHelp).append("\n");
+    return help.append("\n").append(kClosing);
+}
+
+}  // namespace cli

@@ -1,0 +1,21 @@
+#pragma once
+
+// What each of cardconv's commands does, as the command table runs it. Each returns the program's
+// exit status.
+
+#include <string_view>
+
+#include "cli/command_line.h"
+
+namespace cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitSomeFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+int RunConvert(const Invocation& invocation);
+int RunBatch(const Invocation& invocation);
+int RunInfo(const Invocation& invocation);
+int RunCheck(const Invocation& invocation);
+
+}  // namespace cli

@@ -1,0 +1,101 @@
+// convert and batch: cards written into another container, beside their sources or where -o says.
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/report.h"
+#include "core/batch.h"
+#include "core/describe.h"
+#include "core/direction.h"
+#include "core/file_step.h"
+#include "core/output_name.h"
+
+namespace cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One line per file: on standard output for an output written, on standard error for a file
+// that was not converted, naming the output where the write failed and the source otherwise; and
+// a line on standard error for what a written card had lost or a warning. True when the file
+// converted whole.
+bool Report(const fs::path& source, const core::FileResult& result) {
+    const auto* written = std::get_if<core::Written>(&result);
+    if (written == nullptr) {
+        const auto* notWritten = std::get_if<core::NotWritten>(&result);
+        Complain(notWritten != nullptr ? notWritten->output : source, core::Describe(result));
+        return false;
+    }
+    std::cout << Shown(source) << " -> " << Shown(written->output) << '\n';
+    if (written->sourceSignature &&
+        *written->sourceSignature != cardformat::VmpSignatureStatus::Valid) {
+        Complain(source, "warning: " + core::Describe(*written->sourceSignature) +
+                             "; its card was converted all the same");
+    }
+    if (written->missingData()) {
+        Complain(source, "completed with zero bytes: " + core::Describe(*written->shortfall));
+        return false;
+    }
+    return true;
+}
+
+class PrintingObserver final : public core::BatchObserver {
+  public:
+    void fileDone(const fs::path& source, const core::FileResult& result,
+                  const core::BatchTally&) override {
+        Report(source, result);
+    }
+};
+
+core::ConversionDirection DirectionFor(const Invocation& invocation) {
+    const cardformat::FormatRow* from = invocation.from;
+    const cardformat::FormatRow& to = *invocation.to;
+    // Between the converter programs' own formats, named on both sides, their rules apply.
+    if (from != nullptr && from->format && to.format) {
+        return core::DirectionBetween(*from->format, *to.format);
+    }
+    return core::DirectionByContent(from, to);
+}
+
+}  // namespace
+
+int RunConvert(const Invocation& invocation) {
+    const core::ConversionDirection direction = DirectionFor(invocation);
+    core::ConversionRun run;
+    std::vector<fs::path> sources;
+    for (const std::string& text : invocation.operands) {
+        sources.push_back(core::PathFromUtf8(text));
+        if (!invocation.output) {
+            run.protect(sources.back());
+        }
+    }
+    const core::OutputChooser output = [&](const fs::path& source) -> std::optional<fs::path> {
+        return invocation.output ? core::PathFromUtf8(*invocation.output)
+                                 : core::OutputBeside(source, direction);
+    };
+    bool allWhole = true;
+    for (const fs::path& source : sources) {
+        allWhole = Report(source, core::ConvertFile(run, source, direction, output)) && allWhole;
+    }
+    return allWhole ? kExitOk : kExitSomeFailed;
+}
+
+int RunBatch(const Invocation& invocation) {
+    const core::ConversionDirection direction = DirectionFor(invocation);
+    const fs::path folder = core::PathFromUtf8(core::DeriveFolder(invocation.operands[0]));
+    PrintingObserver observer;
+    const core::BatchTally tally = core::ConvertListedFiles(folder, direction, observer);
+    if (!tally.listed) {
+        Complain(folder, "cannot list this folder");
+    }
+    std::cout << core::FinalMessage(tally) << '\n';
+    const bool allConverted = tally.listed && tally.rejected == 0 && tally.notRead == 0 &&
+                              tally.notWritten == 0 && tally.missingData == 0;
+    return allConverted ? kExitOk : kExitSomeFailed;
+}
+
+}  // namespace cli

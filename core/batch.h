@@ -1,0 +1,44 @@
+#pragma once
+
+// The batch conversion of a folder: every card of the source format in it is converted and written
+// next to its source.
+
+#include <filesystem>
+#include <string>
+
+#include "core/direction.h"
+#include "core/file_step.h"
+
+namespace core {
+
+struct BatchTally {
+    int written = 0;  // the count: outputs actually written
+    int rejected = 0;
+    int notRead = 0;
+    int notWritten = 0;
+    // Written, but completed from a source that had lost save data or the card's directory.
+    int missingData = 0;
+    bool listed = true;  // false when the folder could not be listed at all
+};
+
+// Hears of every listed file once, after its step, with what became of it and the tally so far.
+class BatchObserver {
+  public:
+    virtual ~BatchObserver() = default;
+    virtual void fileDone(const std::filesystem::path& /*source*/, const FileResult& /*result*/,
+                          const BatchTally& /*tally*/) {}
+};
+
+// Converts the listed files of `folder` one at a time, in the order the platform lists them.
+// Hidden files, folders and anything that is not a plain file are not listed; names match the
+// listing pattern without regard to case. An empty, vanished, unreadable or oversized file is
+// skipped and the run goes on.
+BatchTally ConvertListedFiles(const std::filesystem::path& folder,
+                              const ConversionDirection& direction, BatchObserver& observer);
+
+// The text of the final message: the count and " Files Processed"; on a further line the number
+// of outputs that could not be written, and on another the number written from sources that had
+// lost card data, each only when there are any.
+std::string FinalMessage(const BatchTally& tally);
+
+}  // namespace core

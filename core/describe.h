@@ -1,0 +1,62 @@
+#pragma once
+
+// The words that explain to a person what became of a file.
+
+#include <string>
+
+#include "cardformat/card_file.h"
+#include "cardformat/card_model.h"
+#include "cardformat/conversion_rule.h"
+#include "core/file_step.h"
+#include "core/io_result.h"
+
+namespace core {
+
+// "rejected: ...": why a rule turned a source down.
+std::string Describe(const cardformat::Rejection& rejection);
+// "not a card file (N bytes; ...)": what was found where each container puts its image.
+std::string Describe(const cardformat::Unrecognised& unrecognised);
+// "not read: ...".
+std::string Describe(const ReadResult& result);
+// "not written: ...".
+std::string Describe(const WriteResult& result);
+// What a source that cut its card image short had lost: "the card image ends after 16384 of its
+// 131072 bytes; the blocks of slots 2 and 3 are missing". The empty text when nothing was lost.
+std::string Describe(const cardformat::Shortfall& shortfall);
+// What is wrong, without the slot it concerns: "the directory frame's checksum is wrong".
+std::string Describe(const cardformat::Problem& problem);
+std::string Describe(const cardformat::FileProblem& problem, const cardformat::CardFile& file);
+// A short name of each kind of problem, for scripts: "directory_checksum".
+std::string_view KindName(cardformat::ProblemKind kind);
+std::string_view KindName(cardformat::FileProblem::Kind kind);
+// "the .vmp signature is wrong" and the like; the empty text for a valid one.
+std::string Describe(cardformat::VmpSignatureStatus status);
+// "North America", "Europe", "Japan", or the empty text.
+std::string_view RegionName(cardformat::Region region);
+
+// Every problem of the card and of its file, in order: the card's own, then the file's.
+struct ReportedProblem {
+    std::string kind;         // KindName
+    std::optional<int> slot;  // 1-15, or none
+    std::string text;         // Describe
+};
+std::vector<ReportedProblem> ProblemsOf(const cardformat::CardFile& file);
+
+// One of the above for a file that was not converted; the empty text for one that was.
+std::string Describe(const FileResult& result);
+
+// "in use" or "deleted".
+std::string_view SaveStateName(const cardformat::Save& save);
+// What slot 1-15 of a card holds: its save's state in the save's first block, "block 2 of 3 of
+// slot 6" in a later one, "free", or "reached by no save".
+std::string SlotStateText(const cardformat::CardModel& card, int slot);
+// "12 free blocks", "1 free block".
+std::string FreeBlocksText(int count);
+// "No problems", "1 problem", "3 problems".
+std::string HealthText(std::size_t problems);
+// The container as a person knows it: "bleem! / raw card image", "DexDrive" and so on.
+std::string_view ContainerTitle(cardformat::Container container);
+// "not written: the name ends in none of .mcd, ...": a name that says no format to write.
+std::string DescribeNoFormatNamed();
+
+}  // namespace core

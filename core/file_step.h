@@ -1,0 +1,83 @@
+#pragma once
+
+// The step every conversion takes for one source file: read it whole, let the rule judge it, and
+// write the output where the caller says. The batch run, the single-file flow and cardconv all
+// convert through it.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+#include "cardformat/conversion_rule.h"
+#include "cardformat/rewrap.h"
+#include "core/direction.h"
+#include "core/io_result.h"
+
+namespace core {
+
+struct Written {
+    std::filesystem::path output;
+    // Set when the source cut its card image short and the output completes it with zeros.
+    std::optional<cardformat::Shortfall> shortfall = std::nullopt;
+    // A .vmp source's signature, as it was found.
+    std::optional<cardformat::VmpSignatureStatus> sourceSignature = std::nullopt;
+
+    // Written, but the source had lost card data the output cannot have either.
+    bool missingData() const { return shortfall && !shortfall->harmless(); }
+};
+
+struct NotRead {
+    ReadResult why;
+};
+
+struct NotWritten {
+    std::filesystem::path output;
+    WriteResult why;
+};
+
+// The caller chose no output for an accepted card (a Save dialog cancelled): nothing is written.
+struct NoOutputChosen {};
+
+using FileResult =
+    std::variant<Written, cardformat::Rejection, NotRead, NotWritten, NoOutputChosen>;
+
+// What one run carries from file to file: the buffer each source is read into, whose capacity is
+// reused so that memory stays at one card, and the outputs written so far.
+class ConversionRun {
+  public:
+    std::vector<std::uint8_t>& buffer() { return m_buffer; }
+    cardformat::RewrapBuffers& rewrapBuffers() { return m_rewrap; }
+
+    // Where names tell case apart, a.mem and a.MEM both give a.gme: once one card's output is
+    // written, another card's output of that name is refused rather than replacing it.
+    bool alreadyWritten(const std::filesystem::path& output) const {
+        return m_written.contains(output.native());
+    }
+    void noteWritten(const std::filesystem::path& output) { m_written.insert(output.native()); }
+
+    // Files that no output of the run may replace: the sources of a run over several of them.
+    void protect(const std::filesystem::path& file) { m_protected.push_back(file); }
+    bool isProtected(const std::filesystem::path& output) const;
+
+  private:
+    std::vector<std::uint8_t> m_buffer;
+    cardformat::RewrapBuffers m_rewrap;
+    // Plain strings rather than paths: every output of a run is made the same way, and comparing
+    // paths walks their parts.
+    std::unordered_set<std::filesystem::path::string_type> m_written;
+    std::vector<std::filesystem::path> m_protected;
+};
+
+// Where an accepted card's output goes, asked only once the rule has accepted the source; nothing
+// for no output at all.
+using OutputChooser =
+    std::function<std::optional<std::filesystem::path>(const std::filesystem::path& source)>;
+
+FileResult ConvertFile(ConversionRun& run, const std::filesystem::path& source,
+                       const ConversionDirection& direction, const OutputChooser& chooseOutput);
+
+}  // namespace core

@@ -1,0 +1,20 @@
+#include "core/open_card.h"
+
+#include "core/file_access.h"
+#include "core/output_name.h"
+
+namespace core {
+
+OpenedCard OpenCardFile(const std::filesystem::path& path, std::vector<std::uint8_t>& buffer) {
+    const ReadResult read = ReadSourceFile(path, buffer);
+    if (read.outcome != ReadOutcome::Read) {
+        return read;
+    }
+    auto card = cardformat::ReadCardFile(buffer, AsciiExtension(path));
+    if (auto* unrecognised = std::get_if<cardformat::Unrecognised>(&card)) {
+        return *unrecognised;
+    }
+    return std::move(std::get<cardformat::CardFile>(card));
+}
+
+}  // namespace core

@@ -1,0 +1,58 @@
+#include "core/save_card.h"
+
+#include <vector>
+
+#include "cardformat/container.h"
+#include "core/describe.h"
+#include "core/file_access.h"
+#include "core/output_name.h"
+
+namespace core {
+
+const cardformat::FormatRow* FormatNamedBy(const std::filesystem::path& name) {
+    // Read without converting the name, which may not be text in any encoding.
+    const std::string extension = core::AsciiExtension(name);
+    for (const cardformat::FormatRow& row : cardformat::kFormats) {
+        if (extension.size() == row.extension.size() &&
+            core::EndsWithIgnoringCase(extension, row.extension)) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+SaveResult SaveCardAs(const cardformat::CardFile& file, const std::filesystem::path& target) {
+    const cardformat::FormatRow* format = FormatNamedBy(target);
+    if (format == nullptr) {
+        return NoFormatNamed{};
+    }
+    const cardformat::Card& card = file.card;
+    const cardformat::WrapOptions options{card.dexComments, file.vmpSeed};
+    std::vector<std::uint8_t> header;
+    if (!cardformat::BuildContainerHeader(format->container, card.wholeImage(), options, header)) {
+        return SigningFailed{};
+    }
+    return core::WriteOutputFile(target, header, card.wholeImage());
+}
+
+SaveResult SaveCardBack(const cardformat::CardFile& file, const cardformat::Card& card,
+                        const std::filesystem::path& target) {
+    std::vector<std::uint8_t> header;
+    if (!cardformat::BuildOwnHeader(file, card, header)) {
+        return SigningFailed{};
+    }
+    return WriteOutputFile(target, header, card.wholeImage());
+}
+
+std::string Describe(const SaveResult& result) {
+    if (const auto* written = std::get_if<core::WriteResult>(&result)) {
+        return written->outcome == core::WriteOutcome::Written ? std::string()
+                                                               : core::Describe(*written);
+    }
+    if (std::holds_alternative<NoFormatNamed>(result)) {
+        return core::DescribeNoFormatNamed();
+    }
+    return core::Describe(cardformat::Rejection{cardformat::Rejection::Reason::CryptoFailed});
+}
+
+}  // namespace core
