@@ -3,7 +3,7 @@
 set -euo pipefail
 clang_format=${1:-clang-format}
 cd "$(dirname "$0")/.."
-mapfile -t files < <(find cardformat converter ui selector win32 apps tests bench assets fuzz \
+mapfile -t files < <(find cardformat reader converter ui selector win32 apps tests bench assets fuzz \
     \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
 "$clang_format" --dry-run --Werror "${files[@]}"
 echo "${#files[@]} files formatted"
