@@ -1,12 +1,12 @@
 #pragma once
 
 // The front door of the reader layer: a reader named as a person names it, on a port they give,
-// opened, woken and identified, ready to read and write frames.
+// opened, woken and identified, ready for card_transfer.h.
 //
 //   auto port = reader::ParsePort("/dev/ttyUSB0");
 //   auto connection = reader::Connection::Open({reader::ReaderKind::DexDrive, *port});
 //   if (connection) {
-//       connection.value().driver().readFrame(0, frame);
+//       auto card = reader::ReadCard(connection.value().driver(), control);
 //   }
 
 #include <memory>
@@ -14,6 +14,7 @@
 #include <stop_token>
 #include <string_view>
 
+#include "reader/card_transfer.h"
 #include "reader/driver.h"
 #include "reader/link.h"
 #include "reader/port.h"
