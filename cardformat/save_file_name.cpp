@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "cardformat/raw_save_file.h"
+
 namespace cardformat {
 
 namespace {
@@ -63,6 +65,9 @@ std::variant<std::string, UnfitFileName> rawFileName(const std::string& name, Fi
         if (name.back() == '.' || name.back() == ' ') {
             return UnfitFileName{Reason::TrailingDotOrSpace};
         }
+    }
+    if (saveNameFromFileName(name) != name) {
+        return UnfitFileName{Reason::ReadsAsAnother};
     }
     return name;
 }

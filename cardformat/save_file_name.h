@@ -32,6 +32,9 @@ struct UnfitFileName {
         DeviceName,          // Windows: CON, PRN, AUX, NUL, COM1-COM9 or LPT1-LPT9, with or
                              // without an extension, name a device there
         TrailingDotOrSpace,  // Windows would drop it, and name another file
+        ReadsAsAnother,      // the file's name would give another save's name when read back
+                             // (raw_save_file.h): it holds a product code after its start, or
+                             // ends in ".srm", ".sav", ".bin" or ".raw"
     };
     Reason reason;
     char character = 0;
@@ -42,7 +45,7 @@ struct UnfitFileName {
 // The name of the file `save` is exported to in `format`. In every format but raw, a character
 // that cannot stand in a file name under `rules`, or a control character, becomes "_", and under
 // Windows rules a device's name gets a "_" after it ("CON_.mcs"). A raw save's name is its file's
-// name as it is, or refused.
+// name as it is, or refused: then the save must travel in a file that holds its name.
 std::variant<std::string, UnfitFileName> saveFileName(const SaveData& save, SaveFormat format,
                                                       FileNameRules rules = kHostFileNameRules);
 

@@ -65,6 +65,9 @@ TEST(SaveFileName, IsTheSavesNameMadeToStandInAFileName) {
         {"SAVE.", SaveFormat::Raw, kWindows, UnfitFileName{Reason::TrailingDotOrSpace}},
         {"SAVE ", SaveFormat::Raw, kWindows, UnfitFileName{Reason::TrailingDotOrSpace}},
         {"SAVE.", SaveFormat::Raw, kPosix, "SAVE."},
+        {"GT.srm", SaveFormat::Raw, kPosix, UnfitFileName{Reason::ReadsAsAnother}},
+        {"MY BASLUS-00067", SaveFormat::Raw, kPosix, UnfitFileName{Reason::ReadsAsAnother}},
+        {"GT.srm", SaveFormat::Mcs, kPosix, "GT.srm.mcs"},
     };
     for (const NameCase& c : cases) {
         const auto name =
