@@ -10,7 +10,8 @@ constexpr std::size_t kTitleCharacters = kActionReplayTitleSize - 1;
 constexpr char kFirstPrintable = ' ';
 constexpr char kLastPrintable = '~';
 
-// How many bytes the UTF-8 character that `lead` begins takes. decodeTitle gives valid UTF-8.
+// How many bytes the UTF-8 character that `lead` begins takes: below 0x80 one, 0xC0-0xDF two,
+// 0xE0-0xEF three, from 0xF0 four. decodeTitle gives valid UTF-8, so no other byte leads.
 std::size_t utf8Length(unsigned char lead) {
     if (lead < 0x80) {
         return 1;

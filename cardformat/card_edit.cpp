@@ -13,9 +13,10 @@ using State = AllocationState;
 using Kind = EditRefusal::Kind;
 
 // A deleted block's state is its state in use plus this: 0x51 + 0x50 = 0xA1.
-constexpr std::uint8_t kDeletedShift = 0xA1 - 0x51;
-static_assert(static_cast<std::uint8_t>(State::First) + kDeletedShift ==
-              static_cast<std::uint8_t>(State::DeletedFirst));
+constexpr std::uint8_t kDeletedShift =
+    static_cast<std::uint8_t>(State::DeletedFirst) - static_cast<std::uint8_t>(State::First);
+static_assert(static_cast<std::uint8_t>(State::Middle) + kDeletedShift ==
+              static_cast<std::uint8_t>(State::DeletedMiddle));
 static_assert(static_cast<std::uint8_t>(State::Last) + kDeletedShift ==
               static_cast<std::uint8_t>(State::DeletedLast));
 

@@ -35,9 +35,11 @@ VmpSignatureStatus verify(ByteView file) {
 }  // namespace
 
 std::variant<PsvRead, SaveRefusal> readPsvFile(ByteView file) {
-    if (file.size() < kPsvMagic.size() ||
-        !std::equal(kPsvMagic.begin(), kPsvMagic.end(), file.begin() + kPsvMagicOffset)) {
-        return mismatch(kPsvMagicOffset, file.size() < 4 ? 0 : read32(file, kPsvMagicOffset));
+    if (file.size() < kPsvMagic.size()) {
+        return mismatch(kPsvMagicOffset, 0);
+    }
+    if (!std::equal(kPsvMagic.begin(), kPsvMagic.end(), file.begin() + kPsvMagicOffset)) {
+        return mismatch(kPsvMagicOffset, read32(file, kPsvMagicOffset));
     }
     const auto counted = countSaveBlocks(file.size(), kPsvHeaderSize);
     if (const auto* refusal = std::get_if<SaveRefusal>(&counted)) {

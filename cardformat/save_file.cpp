@@ -1,6 +1,7 @@
 #include "cardformat/save_file.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "cardformat/action_replay_file.h"
 #include "cardformat/mcs_file.h"

@@ -52,7 +52,8 @@ const SaveFormatRow* saveFormatNamed(std::string_view name);
 // The save format a file's content shows, or none. Each layout counts what it finds: the size of
 // a header and whole blocks (2), "SC" or "sc" where its first block begins (1), and its own mark:
 // 0x51 or 0xA1 at 0 for MCS (1), "\0VSP" for .psv (4). The highest count wins; a tie goes to the
-// layout the extension of `fileName` names, then in the order .psv, MCS, 54-byte header, raw.
+// layout the extension of `fileName` names (a raw save's ".srm", ".sav", ".bin" and ".raw"
+// included), then in the order .psv, MCS, 54-byte header, raw.
 // Within a layout the extension picks the row (".ps1" rather than ".mcs"), else its first row.
 // A format named need not read as a save: readSaveFile says why not.
 std::optional<SaveFormat> detectSaveFormat(ByteView file, std::string_view fileName);

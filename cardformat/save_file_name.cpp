@@ -14,8 +14,9 @@ constexpr unsigned char kFirstPrintable = ' ';
 constexpr unsigned char kDelete = 0x7F;
 constexpr std::string_view kWindowsForbidden = "\\:*?\"<>|";
 constexpr std::array<std::string_view, 4> kWindowsDevices{"CON", "PRN", "AUX", "NUL"};
-// COM1-COM9 and LPT1-LPT9.
+// COM1-COM9 and LPT1-LPT9: three letters and a digit.
 constexpr std::array<std::string_view, 2> kWindowsNumberedDevices{"COM", "LPT"};
+constexpr std::size_t kNumberedDeviceLetters = 3;
 
 char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -42,9 +43,11 @@ std::size_t windowsDeviceLength(std::string_view name) {
     const bool device =
         std::any_of(kWindowsDevices.begin(), kWindowsDevices.end(),
                     [stem](std::string_view d) { return equalInAnyCase(stem, d); }) ||
-        (stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9' &&
+        (stem.size() == kNumberedDeviceLetters + 1 && stem.back() >= '1' && stem.back() <= '9' &&
          std::any_of(kWindowsNumberedDevices.begin(), kWindowsNumberedDevices.end(),
-                     [stem](std::string_view d) { return equalInAnyCase(stem.substr(0, 3), d); }));
+                     [stem](std::string_view d) {
+                         return equalInAnyCase(stem.substr(0, kNumberedDeviceLetters), d);
+                     }));
     return device ? stem.size() : 0;
 }
 

@@ -273,6 +273,17 @@ TEST(Import, NameInUseIsRefusedOrReplaced) {
     EXPECT_TRUE(replaced.removed.empty());
 }
 
+TEST(Import, ReplaceDeletesEverySaveInUseOfTheName) {
+    TestCard setup;
+    setup.addSave({1}, "GT", kTitle).addSave({2}, "OTHER", kTitle).addSave({3}, "GT", kTitle);
+    const Imported replaced =
+        edited(cardformat::importSave(cardOf(setup), MakeSave("GT", 1), {.replace = true}));
+    EXPECT_EQ(replaced.replaced, (std::vector<int>{1, 3}));
+    EXPECT_EQ(replaced.slot, 4);
+    EXPECT_TRUE(saveAt(replaced.card, 1)->deleted && saveAt(replaced.card, 3)->deleted);
+    EXPECT_FALSE(saveAt(replaced.card, 2)->deleted);
+}
+
 TEST(Import, ReplacingOnAFullCardTakesTheOldSavesBlocks) {
     TestCard setup;
     setup.addSave({1, 2}, "BASLUS-00067DRAX00", kTitle).addSave(slots(3, 15), "BIG", kTitle);
