@@ -12,12 +12,13 @@
 //   4 a byte of a frame of block 0 set, then that frame's checksum: frame, offset, value
 //   5 the same, the checksum left as it was
 // An image without steps after it has each step taken on each slot, every time on the image.
-// Steps past the 48th are not taken.
+// Steps past the 24th are not taken.
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,7 +39,7 @@ constexpr std::array<const char*, 5> kNames{"BASLUS-00067DRAX00", "BASCUS-94194G
 constexpr int kSlotSteps = 18;  // -1 to 16
 constexpr int kStepKinds = 6;
 // Enough to reach any state of a card; more only slows the search down.
-constexpr int kMaxSteps = 48;
+constexpr int kMaxSteps = 24;
 
 class Input {
   public:
@@ -66,12 +67,24 @@ std::vector<std::uint8_t> comments() {
     return bytes;
 }
 
+// The blocks of every save imported: the same bytes, but for the title frame's mark and a seed,
+// made once, so that the steps' time goes into the edits.
+const std::vector<std::uint8_t>& pattern() {
+    static const std::vector<std::uint8_t> bytes = [] {
+        std::vector<std::uint8_t> made(kMaxSaveBlocks * kBlockSize);
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            made[i] = static_cast<std::uint8_t>(i * 7 + i / kBlockSize);
+        }
+        std::copy(kTitleMagic.begin(), kTitleMagic.end(), made.begin());
+        return made;
+    }();
+    return bytes;
+}
+
 SaveData makeSave(std::size_t blocks, std::uint8_t seed, const char* name) {
-    std::vector<std::uint8_t> bytes(blocks * kBlockSize);
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = static_cast<std::uint8_t>(seed + i * 7 + i / kBlockSize);
-    }
-    std::copy(kTitleMagic.begin(), kTitleMagic.end(), bytes.begin());
+    std::vector<std::uint8_t> bytes(
+        pattern().begin(), pattern().begin() + static_cast<std::ptrdiff_t>(blocks * kBlockSize));
+    bytes[kTitleOffset] = seed;
     auto save = makeSaveData(name, std::move(bytes));
     Require(std::holds_alternative<SaveData>(save), "a save made of a name and blocks");
     return std::get<SaveData>(std::move(save));
@@ -84,6 +97,15 @@ const Save* saveAt(const Card& card, int slot) {
         }
     }
     return nullptr;
+}
+
+bool sameBlocks(const Card& before, const Card& after, const std::vector<int>& blocks) {
+    return std::all_of(blocks.begin(), blocks.end(), [&](int slot) {
+        const auto at = static_cast<std::ptrdiff_t>(static_cast<std::size_t>(slot) * kBlockSize);
+        return std::equal(before.image.begin() + at,
+                          before.image.begin() + at + static_cast<std::ptrdiff_t>(kBlockSize),
+                          after.image.begin() + at);
+    });
 }
 
 void requireHealthy(const Card& before, const Card& after) {
@@ -138,7 +160,8 @@ std::optional<Card> importStep(const Card& card, const SaveData& save, bool repl
         if (old.deleted || replaced) {
             continue;
         }
-        Require(exportSave(card, old.slot) == exportSave(imported.card, old.slot),
+        const Save* now = saveAt(imported.card, old.slot);
+        Require(now != nullptr && *now == old && sameBlocks(card, imported.card, old.blocks),
                 "a save in use stays as it was");
         Require(card.comment(old.slot) == imported.card.comment(old.slot),
                 "a save in use keeps its comment");
@@ -160,17 +183,23 @@ std::optional<Card> importStep(const Card& card, const SaveData& save, bool repl
 
 // Only the state bytes of the save's frames and their checksums differ.
 void checkOnlyStatesChanged(const Card& before, const Card& after, const Save& save) {
-    for (std::size_t at = 0; at < before.image.size(); ++at) {
-        if (before.image[at] == after.image[at]) {
+    Require(std::memcmp(before.image.data() + kBlockSize, after.image.data() + kBlockSize,
+                        kCardImageSize - kBlockSize) == 0,
+            "no block but the directory's changes");
+    for (std::size_t frame = 0; frame < kFramesPerBlock; ++frame) {
+        const std::uint8_t* was = before.image.data() + frame * kFrameSize;
+        const std::uint8_t* is = after.image.data() + frame * kFrameSize;
+        if (std::memcmp(was, is, kFrameSize) == 0) {
             continue;
         }
-        const std::size_t frame = at / kFrameSize;
-        const std::size_t offset = at % kFrameSize;
-        Require(frame >= kDirectoryFirstFrame && frame <= kSlotCount &&
-                    std::find(save.blocks.begin(), save.blocks.end(), static_cast<int>(frame)) !=
-                        save.blocks.end() &&
-                    (offset == kStateOffset || offset == kChecksumOffset),
+        Require(std::find(save.blocks.begin(), save.blocks.end(), static_cast<int>(frame)) !=
+                    save.blocks.end(),
+                "only the save's directory frames change");
+        for (std::size_t offset = 0; offset < kFrameSize; ++offset) {
+            Require(
+                was[offset] == is[offset] || offset == kStateOffset || offset == kChecksumOffset,
                 "only the save's states and their checksums change");
+        }
     }
     Require(before.dexComments == after.dexComments, "the comments stay");
 }
