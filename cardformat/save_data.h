@@ -4,6 +4,7 @@
 // the order of its chain. Every SaveData holds a save a card can take: 1 to 15 whole blocks, the
 // first one a title frame, and a name of 1 to 20 ASCII characters.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
