@@ -41,27 +41,6 @@ const Save* saveAt(const CardModel& model, int slot) {
     return &model.saves[*model.slot(slot).save];
 }
 
-// Why a card cannot be edited at all: a directory problem, or a block of a save in use marked
-// free or deleted, which no delete could give back as it was.
-std::optional<EditRefusal> refuseDamaged(const Card& card) {
-    std::vector<Problem> problems = directoryProblems(card.model);
-    if (!problems.empty()) {
-        return EditRefusal{.kind = Kind::DirectoryProblems, .problems = std::move(problems)};
-    }
-    for (const Save& save : card.model.saves) {
-        if (save.deleted) {
-            continue;
-        }
-        for (std::size_t i = 1; i < save.blocks.size(); ++i) {
-            const std::uint8_t state = card.model.slot(save.blocks[i]).state;
-            if (!is(state, State::Middle) && !is(state, State::Last)) {
-                return EditRefusal{.kind = Kind::StateMismatch, .slot = save.blocks[i]};
-            }
-        }
-    }
-    return std::nullopt;
-}
-
 // The directory frame of `slot` written whole: every byte not given is zero.
 void writeFrame(MutableBytes image, int slot, State state, std::uint32_t size, std::uint16_t link,
                 std::string_view name = {}) {
@@ -147,6 +126,27 @@ std::vector<Problem> directoryProblems(const CardModel& model) {
     std::copy_if(model.problems.begin(), model.problems.end(), std::back_inserter(problems),
                  [](const Problem& problem) { return concernsDirectory(problem.kind); });
     return problems;
+}
+
+// A directory problem, or a block of a save in use marked free or deleted, which no delete could
+// give back as it was.
+std::optional<EditRefusal> refuseDamaged(const Card& card) {
+    std::vector<Problem> problems = directoryProblems(card.model);
+    if (!problems.empty()) {
+        return EditRefusal{.kind = Kind::DirectoryProblems, .problems = std::move(problems)};
+    }
+    for (const Save& save : card.model.saves) {
+        if (save.deleted) {
+            continue;
+        }
+        for (std::size_t i = 1; i < save.blocks.size(); ++i) {
+            const std::uint8_t state = card.model.slot(save.blocks[i]).state;
+            if (!is(state, State::Middle) && !is(state, State::Last)) {
+                return EditRefusal{.kind = Kind::StateMismatch, .slot = save.blocks[i]};
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 Card formatCard() {

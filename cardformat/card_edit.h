@@ -82,6 +82,10 @@ struct EditRefusal {
     friend bool operator==(const EditRefusal&, const EditRefusal&) = default;
 };
 
+// Why no edit can be made on `card` at all (DirectoryProblems or StateMismatch); none when the
+// card can be edited. Every edit asks this first, so a caller can ask it once before several.
+std::optional<EditRefusal> refuseDamaged(const Card& card);
+
 // A deleted save that an import took a block of, removed whole.
 struct RemovedSave {
     int slot;          // where it began

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cardformat/card_model.h"
+#include "cardformat/save_file.h"
 
 namespace core {
 
@@ -297,6 +298,318 @@ std::string DescribeNoFormatNamed() {
         text += cardformat::kFormats[i].extension;
     }
     return text + ", which name the format to write";
+}
+
+namespace {
+
+using SaveKind = cardformat::SaveRefusal::Kind;
+
+std::string Hex(std::uint64_t value) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), kDigits[value % 16]);
+        value /= 16;
+    } while (value != 0);
+    return "0x" + digits;
+}
+
+std::string SlotText(int slot) {
+    return "slot " + std::to_string(slot) + ": ";
+}
+
+// "read as .psv", "read as a raw save".
+std::string ReadAs(cardformat::SaveFormat format) {
+    const cardformat::SaveFormatRow& row = cardformat::saveFormatRow(format);
+    return row.extension.empty() ? std::string("read as a raw save")
+                                 : "read as " + std::string(row.extension);
+}
+
+std::size_t HeaderSizeOf(cardformat::SaveLayout layout) {
+    switch (layout) {
+        case cardformat::SaveLayout::Mcs:
+            return 128;
+        case cardformat::SaveLayout::ActionReplay:
+            return 54;
+        case cardformat::SaveLayout::Psv:
+            return 0x84;
+        case cardformat::SaveLayout::Raw:
+            break;
+    }
+    return 0;
+}
+
+constexpr std::string_view kBadName = "its name is empty, longer than 20 characters or not ASCII";
+constexpr std::string_view kNoTitle = "its first block does not begin with \"SC\" (nor \"sc\")";
+
+std::string Why(const cardformat::SaveRefusal& why, cardformat::SaveFormat format) {
+    const cardformat::SaveLayout layout = cardformat::saveFormatRow(format).layout;
+    switch (why.kind) {
+        case SaveKind::WrongSize: {
+            const std::size_t header = HeaderSizeOf(layout);
+            return "its " + std::to_string(why.size) + " bytes are not " +
+                   (header == 0 ? std::string()
+                                : "a " + std::to_string(header) + "-byte header and ") +
+                   "whole blocks of 8192 bytes";
+        }
+        case SaveKind::BlockCount:
+            return "it holds " + std::to_string(why.blocks) + " blocks, where a save has 1 to 15";
+        case SaveKind::HeaderMismatch:
+            return "its header holds " + Hex(why.found) + " at " + Hex(why.offset) +
+                   ", which does not add up";
+        case SaveKind::BadName:
+            return "the save's name is empty, longer than 20 characters or not ASCII";
+        case SaveKind::NoTitleFrame:
+            return std::string(kNoTitle);
+        case SaveKind::Unnamable:
+            break;
+    }
+    return "a raw save is named by its file, and this file's name gives no save's name: "
+           "rename it after the save (as BASLUS-00067DRAX00)";
+}
+
+std::string UnfitReason(const cardformat::UnfitFileName& unfit) {
+    using Reason = cardformat::UnfitFileName::Reason;
+    switch (unfit.reason) {
+        case Reason::Character: {
+            const auto byte = static_cast<unsigned char>(unfit.character);
+            if (byte < 0x20 || byte == 0x7F) {
+                return "a control character cannot stand in a file name";
+            }
+            return std::string("the character '") + unfit.character +
+                   "' cannot stand in a file name here";
+        }
+        case Reason::DotName:
+            return "\".\" and \"..\" name folders";
+        case Reason::DeviceName:
+            return "Windows takes it for a device's name";
+        case Reason::TrailingDotOrSpace:
+            return "Windows drops the dot or space it ends in";
+        case Reason::ReadsAsAnother:
+            break;
+    }
+    return "a file of that name would read back as another save's";
+}
+
+}  // namespace
+
+std::string Describe(const cardformat::SaveFileRefusal& refusal) {
+    if (!refusal.format) {
+        return "neither a card nor a save file (" + std::to_string(refusal.why.size) +
+               " bytes, no card image and no save's blocks of 8192 bytes)";
+    }
+    return "not a save file (" + ReadAs(*refusal.format) +
+           "): " + Why(refusal.why, *refusal.format);
+}
+
+std::string Describe(const SourceRefusal& refusal) {
+    if (const auto* read = std::get_if<ReadResult>(&refusal)) {
+        return Describe(*read);
+    }
+    return Describe(std::get<cardformat::SaveFileRefusal>(refusal));
+}
+
+namespace {
+
+// Why a save that begins at a slot is not taken out, without the slot.
+std::string TakeReason(const TakeRefusal& refusal) {
+    const std::string cannot = "the save cannot be taken out: ";
+    if (std::holds_alternative<SaveCutShort>(refusal)) {
+        return cannot + "the file ends before its blocks do";
+    }
+    const auto& why = std::get<cardformat::ExportRefusal>(refusal);
+    using Kind = cardformat::ExportRefusal::Kind;
+    switch (why.kind) {
+        case Kind::NoSave:
+            return "no save begins in this slot";
+        case Kind::ChainMismatch:
+            return cannot + "its chain holds " + std::to_string(why.blocks) +
+                   (why.blocks == 1 ? " block" : " blocks") + " where its size asks for " +
+                   std::to_string(why.needed);
+        case Kind::NotASave:
+            break;
+    }
+    return cannot + std::string(why.why == SaveKind::BadName ? kBadName : kNoTitle);
+}
+
+}  // namespace
+
+std::string Describe(const TakeRefusal& refusal, int slot) {
+    return SlotText(slot) + TakeReason(refusal);
+}
+
+std::string Describe(const cardformat::EditRefusal& refusal, Edit edit, Audience audience,
+                     const std::string& name) {
+    using Kind = cardformat::EditRefusal::Kind;
+    const std::string slot = SlotText(refusal.slot);
+    switch (refusal.kind) {
+        case Kind::DirectoryProblems: {
+            std::string text = "not edited: its directory has problems";
+            for (std::size_t i = 0; i < refusal.problems.size(); ++i) {
+                const cardformat::Problem& problem = refusal.problems[i];
+                text += i == 0 ? ": " : "; ";
+                text +=
+                    (problem.slot ? SlotText(*problem.slot) : std::string()) + Describe(problem);
+            }
+            return text;
+        }
+        case Kind::StateMismatch:
+            return "not edited: slot " + std::to_string(refusal.slot) +
+                   " is marked free or deleted, yet a save in use reaches it";
+        case Kind::NoSave:
+            return slot + "no save begins in this slot";
+        case Kind::NotInUse:
+            return slot + "not deleted: the save is deleted already";
+        case Kind::NotDeleted:
+            return slot + "not restored: the save is in use";
+        case Kind::BlocksTaken:
+            return slot + "not restored: another save has taken a block of it since";
+        case Kind::NameInUse:
+            if (edit == Edit::Restore) {
+                return "not restored: the save in slot " + std::to_string(refusal.slot) +
+                       " has its name now";
+            }
+            return "not imported: the save in slot " + std::to_string(refusal.slot) + " is named " +
+                   name + " already" +
+                   (audience == Audience::CommandLine ? "; --replace replaces it"
+                                                      : "; delete it first to replace it");
+        case Kind::NoRoom:
+            break;
+    }
+    return "not imported: the save needs " + std::to_string(refusal.needed) +
+           (refusal.needed == 1 ? " block" : " blocks") + ", and the card has " +
+           FreeBlocksText(static_cast<int>(refusal.available));
+}
+
+std::string DescribePsvWarning(cardformat::VmpSignatureStatus status) {
+    std::string why;
+    switch (status) {
+        case cardformat::VmpSignatureStatus::Valid:
+            return {};
+        case cardformat::VmpSignatureStatus::Wrong:
+            why = "the .psv signature does not match the file: a PS3 will refuse it";
+            break;
+        case cardformat::VmpSignatureStatus::Missing:
+            why = "the .psv file is not signed: a PS3 will refuse it";
+            break;
+        case cardformat::VmpSignatureStatus::Unchecked:
+            why = "the .psv signature could not be checked: the system's crypto library failed";
+            break;
+    }
+    return "warning: " + why + "; its save was imported all the same";
+}
+
+std::string Describe(const ImportNote& note, Audience audience) {
+    struct Describer {
+        const ImportNote& note;
+        Audience audience;
+        std::string operator()(const SaveImported&) const { return {}; }
+        std::string operator()(const cardformat::EditRefusal& why) const {
+            return Describe(why, Edit::Import, audience, note.name);
+        }
+        // The slot is the note's own, which the front end names with the file.
+        std::string operator()(const TakeRefusal& why) const {
+            return "not imported: " + TakeReason(why);
+        }
+        std::string operator()(const SourceRefusal& why) const { return Describe(why); }
+        std::string operator()(cardformat::VmpSignatureStatus status) const {
+            return DescribePsvWarning(status);
+        }
+    };
+    return std::visit(Describer{note, audience}, note.what);
+}
+
+std::string DescribeImported(const std::string& name, int slot) {
+    return "slot " + std::to_string(slot) + " (" + name + ")";
+}
+
+std::string DescribeReplaced(const std::string& name, int slot) {
+    return SlotText(slot) + name + " deleted for the save imported under its name";
+}
+
+std::string DescribeRemoved(const cardformat::RemovedSave& removed) {
+    return SlotText(removed.slot) + "the deleted save " + removed.name +
+           " removed: the save imported took a block of it";
+}
+
+bool ConcernsTarget(const ExportNote& note) {
+    return !std::holds_alternative<TakeRefusal>(note.what) &&
+           !std::holds_alternative<cardformat::UnfitFileName>(note.what);
+}
+
+std::string Describe(const ExportResult& result, const std::string& name) {
+    if (const auto* write = std::get_if<WriteResult>(&result)) {
+        return write->outcome == WriteOutcome::Written ? std::string() : Describe(*write);
+    }
+    if (std::holds_alternative<SigningFailed>(result)) {
+        return "not written: the system's crypto library could not sign the .psv";
+    }
+    return "not written: a raw save's file must be named after its save, " + name +
+           ", or it reads back as another save";
+}
+
+std::string Describe(const ExportNote& note, Audience audience) {
+    struct Describer {
+        const ExportNote& note;
+        Audience audience;
+        std::string operator()(const WriteResult& write) const {
+            return Describe(ExportResult{write}, note.name);
+        }
+        std::string operator()(const TakeRefusal& why) const { return Describe(why, note.slot); }
+        std::string operator()(const cardformat::UnfitFileName& unfit) const {
+            return SlotText(note.slot) + "not exported: " + note.name +
+                   " cannot be a raw save's file name: " + UnfitReason(unfit) +
+                   (audience == Audience::CommandLine ? "; export it with --as mcs"
+                                                      : "; export it as MCS");
+        }
+        std::string operator()(ExportClash clash) const {
+            return clash == ExportClash::IsCard
+                       ? "not written: it is the card's own file"
+                       : "not written: another save of this export was written under this name";
+        }
+        std::string operator()(SigningFailed failed) const {
+            return Describe(ExportResult{failed}, note.name);
+        }
+        std::string operator()(RawNameMismatch mismatch) const {
+            return Describe(ExportResult{mismatch}, note.name);
+        }
+    };
+    return std::visit(Describer{note, audience}, note.what);
+}
+
+std::string EditName(Edit edit, const std::vector<std::string>& names) {
+    const std::string_view verb = edit == Edit::Import   ? "Import"
+                                  : edit == Edit::Delete ? "Delete"
+                                                         : "Restore";
+    if (names.size() == 1) {
+        return std::string(verb) + " " + names.front();
+    }
+    return std::string(verb) + " " + std::to_string(names.size()) + " saves";
+}
+
+std::string ExportedText(int count) {
+    return count == 1 ? std::string("Exported 1 save")
+                      : "Exported " + std::to_string(count) + " saves";
+}
+
+std::string ImportedText(int count) {
+    return count == 1 ? std::string("Imported 1 save")
+                      : "Imported " + std::to_string(count) + " saves";
+}
+
+std::string DescribeNoContainerNamed() {
+    std::string text = "not created: the name ends in none of ";
+    std::vector<std::string_view> extensions;
+    for (const cardformat::ContainerRow& row : cardformat::kContainers) {
+        extensions.insert(extensions.end(), row.extensions.begin(), row.extensions.end());
+    }
+    for (std::size_t i = 0; i < extensions.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 == extensions.size() ? " and " : ", ";
+        }
+        text += extensions[i];
+    }
+    return text + ", which name the container of a new card";
 }
 
 }  // namespace core

@@ -9,6 +9,7 @@
 #include "cardformat/conversion_rule.h"
 #include "core/file_step.h"
 #include "core/io_result.h"
+#include "core/save_transfer.h"
 
 namespace core {
 
@@ -58,5 +59,49 @@ std::string HealthText(std::size_t problems);
 std::string_view ContainerTitle(cardformat::Container container);
 // "not written: the name ends in none of .mcd, ...": a name that says no format to write.
 std::string DescribeNoFormatNamed();
+
+// Saves in and out. Where a person can do something about a refusal, the words say how, on the
+// command line (an option) or in a window (an action).
+enum class Audience { CommandLine, Window };
+enum class Edit { Import, Delete, Restore };
+
+// "not a save file (read as .psv): ...": why a file brings no save.
+std::string Describe(const cardformat::SaveFileRefusal& refusal);
+// A file given where a save is expected that brings none: not read, or neither card nor save.
+std::string Describe(const SourceRefusal& refusal);
+// "slot 4: no save begins in this slot", "slot 3: the save cannot be taken out: ...".
+std::string Describe(const TakeRefusal& refusal, int slot);
+// Why an edit was not made: "not imported: the card has 2 free blocks, and the save needs 3".
+// `name` is the save's imported, for the words of a name in use.
+std::string Describe(const cardformat::EditRefusal& refusal, Edit edit, Audience audience,
+                     const std::string& name = {});
+// "warning: the .psv signature does not match the file: ...; its save was imported all the
+// same".
+std::string DescribePsvWarning(cardformat::VmpSignatureStatus status);
+// A refusal or a warning of an import, as it follows the name of the file it concerns (and the
+// save's slot on a card given as a source); the empty text for a save imported.
+std::string Describe(const ImportNote& note, Audience audience);
+// "slot 3 (BASLUS-00067DRAX00)": where a save imported went.
+std::string DescribeImported(const std::string& name, int slot);
+// "slot 2: BASLUS-00067DRAX00 deleted for the save imported under its name".
+std::string DescribeReplaced(const std::string& name, int slot);
+// "slot 4: the deleted save GT removed: the save imported took a block of it".
+std::string DescribeRemoved(const cardformat::RemovedSave& removed);
+// Why a save of an export was not written, as it follows the name of the card ("slot 3: ...")
+// or, where ExportNote::concernsTarget, of the file it was to be written as; the empty text for
+// one written.
+std::string Describe(const ExportNote& note, Audience audience);
+// Whether the words of an export's note are about its file rather than about the card.
+bool ConcernsTarget(const ExportNote& note);
+// "not written: a raw save's file must be named after the save, ...".
+std::string Describe(const ExportResult& result, const std::string& name);
+// What the window names an edit by, for Undo and Redo: "Delete BASLUS-00067DRAX00", "Import 3
+// saves".
+std::string EditName(Edit edit, const std::vector<std::string>& names);
+// "Saved", "Exported 2 saves" and the like, for a status line.
+std::string ExportedText(int count);
+std::string ImportedText(int count);
+// "not created: the name ends in none of ..., which name the container of a new card".
+std::string DescribeNoContainerNamed();
 
 }  // namespace core
