@@ -9,15 +9,22 @@ namespace cli {
 
 namespace {
 
-constexpr std::array<OptionRow, 4> kOptions{{
+constexpr std::array<OptionRow, 7> kOptions{{
     {Option::From, "--from", "", OptionValue::Format, "FMT", "", ""},
     {Option::To, "--to", "", OptionValue::Format, "FMT", "--to FMT, --from FMT",
      "FMT is one of: @FORMATS@\n"
      "(mcd, mcr, srm and raw are the bare card image; raw writes .mcd)"},
     {Option::Output, "--output", "-o", OptionValue::Path, "OUTPUT", "-o, --output OUTPUT",
-     "the output of convert's one SOURCE"},
+     "the output of convert's one SOURCE, or of the card import edits"},
     {Option::Json, "--json", "", OptionValue::None, "", "--json",
      "info as one JSON array, an object per file"},
+    {Option::As, "--as", "", OptionValue::SaveFormat, "FMT", "--as FMT",
+     "save formats: @SAVE_FORMATS@\n"
+     "(of the files export writes; mcs unless named)"},
+    {Option::Directory, "--directory", "-d", OptionValue::Path, "DIR", "-d, --directory DIR",
+     "the folder export writes into (CARD's unless named)"},
+    {Option::Replace, "--replace", "", OptionValue::None, "", "--replace",
+     "import replaces a save in use of the same name"},
 }};
 
 constexpr std::array<OptionUse, 3> kConvertOptions{{
@@ -27,8 +34,10 @@ constexpr std::array<OptionUse, 3> kConvertOptions{{
 }};
 constexpr std::array<OptionUse, 2> kBatchOptions{{{Option::From}, {Option::To, true}}};
 constexpr std::array<OptionUse, 1> kInfoOptions{{{Option::Json}}};
+constexpr std::array<OptionUse, 2> kExportOptions{{{Option::As}, {Option::Directory}}};
+constexpr std::array<OptionUse, 2> kImportOptions{{{Option::Replace}, {Option::Output}}};
 
-constexpr std::array<CommandRow, 4> kCommands{{
+constexpr std::array<CommandRow, 8> kCommands{{
     {Command::Convert, "convert", kConvertOptions, "SOURCE", OperandCount::AtLeastOne,
      "convert each SOURCE into a file beside it, named after it with the target's\n"
      "extension; no output replaces a SOURCE unless named with -o",
@@ -47,6 +56,29 @@ constexpr std::array<CommandRow, 4> kCommands{{
      OperandCount::AtLeastOne,
      "name every problem of each FILE's card, one line each; nothing when healthy",
      RunCheck},
+    {Command::Export, "export", kExportOptions, "SLOT", OperandCount::CardThenAny,
+     "write each save in use on CARD, or each that begins at a SLOT (1-15, deleted\n"
+     "ones too), to a file of its own named after it",
+     RunExport},
+    {Command::Import, "import", kImportOptions, "SAVE", OperandCount::CardThenSome,
+     "add each SAVE (a save file, or a card: its saves in use) to CARD, in its own\n"
+     "container; a CARD that does not exist is created, formatted, in the\n"
+     "container its extension names",
+     RunImport},
+    {Command::Delete,
+     "delete",
+     {},
+     "SLOT",
+     OperandCount::CardThenSome,
+     "mark the save that begins at each SLOT of CARD deleted",
+     RunDelete},
+    {Command::Restore,
+     "restore",
+     {},
+     "SLOT",
+     OperandCount::CardThenSome,
+     "bring back the deleted save that begins at each SLOT of CARD",
+     RunRestore},
 }};
 
 // What the program says of itself: before the commands, and after the options.
@@ -150,8 +182,16 @@ std::optional<UsageError> Take(const OptionRow& row, const std::string& name,
             break;
         case OptionValue::Path:
             if (!value || value->empty()) {
-                return Error("option '" + name + "' needs an " + std::string(row.valueName) +
-                             " path");
+                const bool vowel =
+                    std::string_view("AEIOU").find(row.valueName.front()) != std::string_view::npos;
+                return Error("option '" + name + "' needs " + (vowel ? "an " : "a ") +
+                             std::string(row.valueName) + " path");
+            }
+            break;
+        case OptionValue::SaveFormat:
+            if (!value) {
+                return Error("option '" + name + "' needs a save format (choose from " +
+                             SaveFormatNames() + ")");
             }
             break;
     }
@@ -180,6 +220,27 @@ std::optional<UsageError> Take(const OptionRow& row, const std::string& name,
         case Option::Json:
             invocation.json = true;
             return std::nullopt;
+        case Option::As: {
+            const cardformat::SaveFormatRow* named = cardformat::saveFormatNamed(*value);
+            if (named == nullptr) {
+                return Error("unknown save format '" + *value + "' (choose from " +
+                             SaveFormatNames() + ")");
+            }
+            if (invocation.as != nullptr) {
+                return Error("option '" + name + "' given twice");
+            }
+            invocation.as = named;
+            return std::nullopt;
+        }
+        case Option::Directory:
+            if (invocation.directory) {
+                return Error("option '" + name + "' given twice");
+            }
+            invocation.directory = *value;
+            return std::nullopt;
+        case Option::Replace:
+            invocation.replace = true;
+            return std::nullopt;
     }
     return std::nullopt;
 }
@@ -194,6 +255,12 @@ bool Given(const Invocation& invocation, Option option) {
             return invocation.output.has_value();
         case Option::Json:
             return invocation.json;
+        case Option::As:
+            return invocation.as != nullptr;
+        case Option::Directory:
+            return invocation.directory.has_value();
+        case Option::Replace:
+            return invocation.replace;
     }
     return false;
 }
@@ -228,6 +295,16 @@ std::optional<UsageError> Check(const CommandRow& command, const Invocation& inv
                 return Error(name + " takes one " + operand);
             }
             break;
+        case OperandCount::CardThenAny:
+            if (count == 0 || invocation.operands[0].empty()) {
+                return Error(name + " needs a CARD");
+            }
+            break;
+        case OperandCount::CardThenSome:
+            if (count < 2 || invocation.operands[0].empty()) {
+                return Error(name + " needs a CARD and at least one " + operand);
+            }
+            break;
     }
     for (const OptionUse& use : command.options) {
         if (!use.ofOneOperand.empty() && Given(invocation, use.option) && count > 1) {
@@ -258,6 +335,15 @@ std::string FormatNames() {
                 names += name;
             }
         }
+    }
+    return names;
+}
+
+std::string SaveFormatNames() {
+    std::string names;
+    for (const cardformat::SaveFormatRow& row : cardformat::kSaveFormats) {
+        names += names.empty() ? "" : ", ";
+        names += row.name;
     }
     return names;
 }
@@ -337,8 +423,20 @@ std::string UsageText() {
             }
             text.append(" ").append(use.required ? option : "[" + option + "]");
         }
-        text.append(" ").append(command.operand);
-        text.append(command.operandCount == OperandCount::AtLeastOne ? "...\n" : "\n");
+        switch (command.operandCount) {
+            case OperandCount::AtLeastOne:
+                text.append(" ").append(command.operand).append("...\n");
+                break;
+            case OperandCount::ExactlyOne:
+                text.append(" ").append(command.operand).append("\n");
+                break;
+            case OperandCount::CardThenAny:
+                text.append(" CARD [").append(command.operand).append("...]\n");
+                break;
+            case OperandCount::CardThenSome:
+                text.append(" CARD ").append(command.operand).append("...\n");
+                break;
+        }
     }
     return text.append("       cardconv help | --help | --version\n");
 }
@@ -360,6 +458,10 @@ std::string HelpText() {
         constexpr std::string_view kPlace = "@FORMATS@";
         if (const auto at = text.find(kPlace); at != std::string::npos) {
             text.replace(at, kPlace.size(), FormatNames());
+        }
+        constexpr std::string_view kSavePlace = "@SAVE_FORMATS@";
+        if (const auto at = text.find(kSavePlace); at != std::string::npos) {
+            text.replace(at, kSavePlace.size(), SaveFormatNames());
         }
         help.append(Column(row.helpLabel, kOptionColumn))
             .append(Indented(text, kOptionColumn))

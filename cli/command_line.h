@@ -12,18 +12,20 @@
 #include <vector>
 
 #include "cardformat/container.h"
+#include "cardformat/save_file.h"
 
 namespace cli {
 
-enum class Command { Help, Version, Convert, Batch, Info, Check };
+enum class Command { Help, Version, Convert, Batch, Info, Check, Export, Import, Delete, Restore };
 
-enum class Option { From, To, Output, Json };
+enum class Option { From, To, Output, Json, As, Directory, Replace };
 
 // What an option takes after it.
 enum class OptionValue {
     None,
-    Format,  // a format name: FormatNames()
-    Path,    // a path, which may not be empty
+    Format,      // a format name: FormatNames()
+    Path,        // a path, which may not be empty
+    SaveFormat,  // a save file's format name: SaveFormatNames()
 };
 
 struct OptionRow {
@@ -45,7 +47,8 @@ struct OptionUse {
     std::string_view ofOneOperand = {};
 };
 
-enum class OperandCount { AtLeastOne, ExactlyOne };
+// CardThenAny and CardThenSome: a CARD, then any or at least one of `operand` ("SLOT").
+enum class OperandCount { AtLeastOne, ExactlyOne, CardThenAny, CardThenSome };
 
 struct Invocation;
 
@@ -62,12 +65,15 @@ struct CommandRow {
 
 struct Invocation {
     Command command = Command::Help;
-    const CommandRow* row = nullptr;              // the command's row; none for help and version
-    const cardformat::FormatRow* from = nullptr;  // --from, when given
-    const cardformat::FormatRow* to = nullptr;    // --to, when given
-    std::optional<std::string> output;            // -o / --output
-    bool json = false;                            // info --json
-    std::vector<std::string> operands;            // SOURCE..., PATH or FILE...
+    const CommandRow* row = nullptr;                // the command's row; none for help and version
+    const cardformat::FormatRow* from = nullptr;    // --from, when given
+    const cardformat::FormatRow* to = nullptr;      // --to, when given
+    std::optional<std::string> output;              // -o / --output
+    bool json = false;                              // info --json
+    const cardformat::SaveFormatRow* as = nullptr;  // export --as, when given
+    std::optional<std::string> directory;           // export -d / --directory
+    bool replace = false;                           // import --replace
+    std::vector<std::string> operands;              // SOURCE..., PATH or FILE...
 };
 
 struct UsageError {
@@ -83,6 +89,8 @@ std::variant<Invocation, UsageError> ParseCommandLine(const std::vector<std::str
 
 // "bleem, mcd, raw, mcr, ...": every format name the command line takes.
 std::string FormatNames();
+// "mcs, ps1, psx, ...": every save file format name export takes.
+std::string SaveFormatNames();
 
 // "Usage: cardconv convert [--from FMT] --to FMT [-o OUTPUT] SOURCE...", a line per command.
 std::string UsageText();

@@ -17,5 +17,9 @@ int RunConvert(const Invocation& invocation);
 int RunBatch(const Invocation& invocation);
 int RunInfo(const Invocation& invocation);
 int RunCheck(const Invocation& invocation);
+int RunExport(const Invocation& invocation);
+int RunImport(const Invocation& invocation);
+int RunDelete(const Invocation& invocation);
+int RunRestore(const Invocation& invocation);
 
 }  // namespace cli

@@ -527,6 +527,17 @@ std::string DescribeReplaced(const std::string& name, int slot) {
     return SlotText(slot) + name + " deleted for the save imported under its name";
 }
 
+std::string DescribeEdited(Edit edit, const std::string& name, int slot) {
+    return SlotText(slot) + name +
+           (edit == Edit::Delete    ? " deleted"
+            : edit == Edit::Restore ? " restored"
+                                    : " imported");
+}
+
+std::string DescribeCreated(cardformat::Container container) {
+    return "created: a formatted card (" + std::string(cardformat::RowOf(container).name) + ")";
+}
+
 std::string DescribeRemoved(const cardformat::RemovedSave& removed) {
     return SlotText(removed.slot) + "the deleted save " + removed.name +
            " removed: the save imported took a block of it";

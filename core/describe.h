@@ -85,6 +85,10 @@ std::string Describe(const ImportNote& note, Audience audience);
 std::string DescribeImported(const std::string& name, int slot);
 // "slot 2: BASLUS-00067DRAX00 deleted for the save imported under its name".
 std::string DescribeReplaced(const std::string& name, int slot);
+// "slot 3: BASLUS-00067DRAX00 deleted", "... restored".
+std::string DescribeEdited(Edit edit, const std::string& name, int slot);
+// "created: a formatted card (dexdrive)".
+std::string DescribeCreated(cardformat::Container container);
 // "slot 4: the deleted save GT removed: the save imported took a block of it".
 std::string DescribeRemoved(const cardformat::RemovedSave& removed);
 // Why a save of an export was not written, as it follows the name of the card ("slot 3: ...")

@@ -127,6 +127,12 @@ void ImportSource(ImportRun& run, const fs::path& name, const SaveSource& source
         auto& imported = std::get<cardformat::Imported>(result);
         run.card = std::move(imported.card);
         ++run.imported;
+        // A save replaced is said to be so; that its blocks went to the new one goes without
+        // saying.
+        std::erase_if(imported.removed, [&imported](const cardformat::RemovedSave& removed) {
+            return std::find(imported.replaced.begin(), imported.replaced.end(), removed.slot) !=
+                   imported.replaced.end();
+        });
         run.notes.push_back({name, sourced.slot, sourced.save.name(),
                              SaveImported{imported.slot, std::move(imported.replaced),
                                           std::move(imported.removed)}});

@@ -75,7 +75,7 @@ struct SaveImported {
     int slot;  // where it begins on the card
     // Saves in use of the same name that were deleted first (with ImportOptions::replace).
     std::vector<int> replaced;
-    // Deleted saves it took a block of, removed whole.
+    // Deleted saves it took a block of, removed whole; those replaced are not among them.
     std::vector<cardformat::RemovedSave> removed;
 };
 

@@ -1,6 +1,7 @@
 // cardconv's command line, whatever a user types: the bytes are split into arguments at NULs.
 // Parsing never crashes; an error is one line; what is accepted is whole: a conversion names its
-// target and at least one source, -o goes with one source only, and source and target differ.
+// target and at least one source, -o goes with one source only (or with import), source and
+// target differ, and the save commands name a card and take only their own options.
 
 #include <cstddef>
 #include <cstdint>
@@ -47,9 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "a batch names one folder");
     }
     if (invocation.output) {
-        Require(invocation.command == Command::Convert && invocation.operands.size() == 1 &&
+        Require(((invocation.command == Command::Convert && invocation.operands.size() == 1) ||
+                 invocation.command == Command::Import) &&
                     !invocation.output->empty(),
-                "-o names the output of one source");
+                "-o names the output of one source, or of the card imported into");
     }
     if (invocation.command == Command::Info || invocation.command == Command::Check) {
         Require(
@@ -57,5 +59,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "info and check name their files, and no formats");
     }
     Require(!invocation.json || invocation.command == Command::Info, "--json is info's alone");
+    const bool edit = invocation.command == Command::Import ||
+                      invocation.command == Command::Delete ||
+                      invocation.command == Command::Restore;
+    if (edit || invocation.command == Command::Export) {
+        Require(!invocation.operands.empty() && !invocation.operands[0].empty() &&
+                    (invocation.operands.size() >= 2 || !edit),
+                "a save command names its card, and an edit what it edits");
+    }
+    Require((invocation.as == nullptr && !invocation.directory) ||
+                invocation.command == Command::Export,
+            "--as and -d are export's alone");
+    Require(!invocation.replace || invocation.command == Command::Import,
+            "--replace is import's alone");
     return 0;
 }

@@ -22,7 +22,9 @@ struct ErrorCase {
 
 TEST(ParseCommandLine, NamesWhatIsWrongAndTheChoices) {
     const ErrorCase cases[] = {
-        {{}, "no command given (choose from convert, batch, info, check, help)"},
+        {{},
+         "no command given (choose from convert, batch, info, check, export, import, delete, "
+         "restore, help)"},
         {{"frobnicate"}, "unknown command 'frobnicate' (choose from convert,"},
         {{"convert", "a.gme"},
          "convert needs --to FMT (choose from bleem, mcd, raw, vgs, mem, dexdrive, gme, mcr, srm, "
@@ -46,6 +48,20 @@ TEST(ParseCommandLine, NamesWhatIsWrongAndTheChoices) {
         {{"info"}, "info needs at least one FILE"},
         {{"check", "--to", "mcd", "a"}, "unknown option '--to' for check (its options: none)"},
         {{"info", "--verbose", "a"}, "unknown option '--verbose' for info (its options: --json)"},
+        {{"export"}, "export needs a CARD"},
+        {{"export", "--as", "mcd", "card.mcd"},
+         "unknown save format 'mcd' (choose from mcs, ps1, psx, mcb, mcx, pda, psv, raw)"},
+        {{"export", "--as"}, "option '--as' needs a save format (choose from mcs,"},
+        {{"export", "--as=psv", "--as=mcs", "card.mcd"}, "option '--as' given twice"},
+        {{"export", "-d"}, "option '-d' needs a DIR path"},
+        {{"export", "--replace", "card.mcd"},
+         "unknown option '--replace' for export (its "
+         "options: --as, -d/--directory)"},
+        {{"import", "card.mcd"}, "import needs a CARD and at least one SAVE"},
+        {{"import", "--as", "psv", "card.mcd", "a.psv"}, "unknown option '--as' for import"},
+        {{"import", "--replace=yes", "card.mcd", "a.psv"}, "unknown option '--replace=yes'"},
+        {{"delete", "card.mcd"}, "delete needs a CARD and at least one SLOT"},
+        {{"restore", "", "3"}, "restore needs a CARD and at least one SLOT"},
     };
     for (const ErrorCase& c : cases) {
         const auto parsed = ParseCommandLine(c.args);
@@ -91,6 +107,21 @@ TEST(ParseCommandLine, TakesOptionsInEveryFormAndAnywhere) {
     EXPECT_EQ(Parsed({"--help"}).command, Command::Help);
     EXPECT_EQ(Parsed({"batch", "--help"}).command, Command::Help);
     EXPECT_EQ(Parsed({"--version"}).command, Command::Version);
+
+    const Invocation exported = Parsed({"export", "card.gme", "3", "--as=raw", "-dout", "7"});
+    EXPECT_EQ(exported.command, Command::Export);
+    EXPECT_EQ(exported.as->format, cardformat::SaveFormat::Raw);
+    EXPECT_EQ(exported.directory, "out");
+    EXPECT_EQ(exported.operands, (Args{"card.gme", "3", "7"}));
+    EXPECT_EQ(Parsed({"export", "card.gme"}).as, nullptr);
+    const Invocation imported =
+        Parsed({"import", "--replace", "card.gme", "a.mcs", "b.psv", "--output", "new.vmp"});
+    EXPECT_TRUE(imported.replace);
+    EXPECT_EQ(imported.output, "new.vmp");
+    EXPECT_EQ(imported.operands, (Args{"card.gme", "a.mcs", "b.psv"}));
+    EXPECT_FALSE(Parsed({"import", "card.gme", "a.mcs"}).replace);
+    // Slots are the command's to judge, which names the card it reads.
+    EXPECT_EQ(Parsed({"delete", "card.gme", "99"}).operands, (Args{"card.gme", "99"}));
 }
 
 }  // namespace

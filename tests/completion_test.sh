@@ -35,6 +35,15 @@ expect() {
 }
 
 expect "check convert" c
+expect "delete" d
+expect "ps1 psv psx" export --as ps
+expect "mcs" export --as=mcs
+expect "-- --help --output --replace -o" import -
+expect "-- --as --directory --help" export --
+expect "$dir/cards" export -d "$dir/c"
+expect "1 10 11 12 13 14 15" delete "$dir/save.gme" 1
+expect "$dir/save.gme $dir/save.vmp" restore "$dir/sa"
+expect "$dir/save.gme $dir/save.vmp" import "$dir/save.gme" "$dir/sa"
 expect "vgs vmp" convert --to v
 expect "dexdrive" convert --from=d
 expect "mcd mcr mem" batch --from bleem --to m
