@@ -179,6 +179,8 @@ void CardDocument::becomeWritten(const fs::path& target, std::vector<std::uint8_
     auto read = cardformat::ReadCardFile(bytes, core::AsciiExtension(target));
     if (auto* file = std::get_if<cardformat::CardFile>(&read)) {
         m_file = std::move(*file);
+        // A container without comments keeps none of the card's.
+        m_history[m_at].card = m_file.card;
     }
     m_path = target;
     m_saved = m_at;
