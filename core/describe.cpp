@@ -608,6 +608,33 @@ std::string ImportedText(int count) {
                       : "Imported " + std::to_string(count) + " saves";
 }
 
+std::string_view SaveFormatTitle(cardformat::SaveFormat format) {
+    switch (cardformat::saveFormatRow(format).layout) {
+        case cardformat::SaveLayout::Mcs:
+            return "MCS save";
+        case cardformat::SaveLayout::ActionReplay:
+            return "54-byte header save (Action Replay, GameShark, Xploder)";
+        case cardformat::SaveLayout::Psv:
+            return "PS3 save";
+        case cardformat::SaveLayout::Raw:
+            break;
+    }
+    return "Raw save, named after it";
+}
+
+std::string UnsavedQuestion(const std::string& fileName) {
+    return "The card of " + fileName + " has changes that are not saved.\nSave them first?";
+}
+
+std::string AboutViewerText(std::string_view version, std::string_view qtVersion) {
+    return "PlayStation Memory Card Viewer " + std::string(version) +
+           "\n\nShows what a PlayStation memory card holds, moves its saves in and out, and "
+           "saves it in any format of the PlayStation memory-card converters.\n\n"
+           "Licence: proprietary; all rights reserved.\n"
+           "Built with Qt " +
+           std::string(qtVersion) + ", under the GNU LGPL version 3.";
+}
+
 std::string DescribeNoContainerNamed() {
     std::string text = "not created: the name ends in none of ";
     std::vector<std::string_view> extensions;

@@ -105,6 +105,13 @@ std::string EditName(Edit edit, const std::vector<std::string>& names);
 // "Saved", "Exported 2 saves" and the like, for a status line.
 std::string ExportedText(int count);
 std::string ImportedText(int count);
+// A save format as a person knows it: "MCS save", "54-byte header save", "PS3 save", "Raw save,
+// named after it".
+std::string_view SaveFormatTitle(cardformat::SaveFormat format);
+// "Save the changes to card.mcd before closing it?".
+std::string UnsavedQuestion(const std::string& fileName);
+// The viewer's About text: its name and version, the licence, and the Qt it runs on.
+std::string AboutViewerText(std::string_view version, std::string_view qtVersion);
 // "not created: the name ends in none of ..., which name the container of a new card".
 std::string DescribeNoContainerNamed();
 

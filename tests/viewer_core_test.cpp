@@ -10,9 +10,11 @@
 #include "core/describe.h"
 #include "core/save_card.h"
 #include "test_card.h"
+#include "test_save.h"
 #include "viewer/card_rows.h"
 #include "viewer/file_filters.h"
 #include "viewer/icon_pace.h"
+#include "viewer/save_drag.h"
 
 namespace {
 
@@ -75,6 +77,17 @@ TEST(ViewerRows, ShowEverySlotAsWhatItHolds) {
     ASSERT_EQ(rows[8].problems.size(), 1u);
     EXPECT_EQ(rows[8].problems[0],
               core::Describe(cardformat::Problem{cardformat::ProblemKind::DirectoryChecksum, 9}));
+    // The state says what the problem list says of the slot.
+    EXPECT_EQ(rows[8][Column::State], "free: " + rows[8].problems[0]);
+}
+
+// A later block's row stands for its save; a free row for none.
+TEST(ViewerRows, PickTheSavesTheirRowsBelongTo) {
+    const cardformat::CardFile card = MixedCard();
+    const std::vector<SlotRow> rows = viewer::RowsOf(card);
+    EXPECT_EQ(viewer::SaveSlots(rows, card.card.model, {6, 3, 0, 4, 1, 99, -1}),
+              (std::vector<int>{2, 7}));
+    EXPECT_TRUE(viewer::SaveSlots(rows, card.card.model, {0, 14}).empty());
 }
 
 TEST(ViewerRows, CopyThePickedRowsInSlotOrderWithoutTheIcon) {
@@ -84,6 +97,7 @@ TEST(ViewerRows, CopyThePickedRowsInSlotOrderWithoutTheIcon) {
     const std::vector<SlotRow> rows = viewer::RowsOf(Read(card.bytes()));
 
     EXPECT_EQ(viewer::CopyText(rows, {2, 0, 2}),
+              "Title\tProduct code\tRegion\tIdentifier\tBlocks\tState\tComment\tFile name\n"
               "A B C\tSLPS-00093\tJapan\t\t1\tin use\t\tBISLPS-00093\n"
               "\t\t\t\t\tfree\t\t\n");
     EXPECT_EQ(viewer::CopyText(rows, {}), "");
@@ -149,6 +163,56 @@ TEST(ViewerSave, ListsEveryCardFileFirstWhenOpeningAndEveryFormatWhenSaving) {
         EXPECT_NE(save.find("|*" + std::string(row.extension) + "|"), std::string::npos)
             << row.extension;
     }
+}
+
+// A name's own extension says the format; a bare name takes the chosen entry's, but for raw.
+TEST(ViewerExport, TakesTheFormatFromTheNameOrTheEntryChosen) {
+    const struct {
+        const char* name;
+        int entry;
+        cardformat::SaveFormat format;
+        const char* path;
+    } cases[] = {
+        {"dir/SAVE.psv", 0, cardformat::SaveFormat::Psv, "dir/SAVE.psv"},
+        {"SAVE.PDA", 7, cardformat::SaveFormat::Pda, "SAVE.PDA"},
+        {"SAVE", 0, cardformat::SaveFormat::Mcs, "SAVE.mcs"},
+        {"SAVE", 2, cardformat::SaveFormat::Psx, "SAVE.psx"},
+        {"BASLUS-00067DRAX00", 7, cardformat::SaveFormat::Raw, "BASLUS-00067DRAX00"},
+        {"SAVE.txt", 6, cardformat::SaveFormat::Psv, "SAVE.txt.psv"},
+        {"SAVE", 99, cardformat::SaveFormat::Mcs, "SAVE.mcs"},
+    };
+    for (const auto& c : cases) {
+        const viewer::ExportChoice choice = viewer::ExportChoiceFor(c.name, c.entry);
+        EXPECT_EQ(choice.format, c.format) << c.name;
+        EXPECT_EQ(choice.path, std::filesystem::path(c.path)) << c.name;
+    }
+    EXPECT_EQ(viewer::ExportFormatNames().size(), cardformat::kSaveFormats.size());
+    EXPECT_EQ(viewer::ExportFormatNames().front(), "MCS save (.mcs)");
+    EXPECT_EQ(viewer::ExportFilter().rfind("MCS save (*.mcs)|*.mcs|", 0), 0u);
+}
+
+// What one window's drag carries, another reads back whole; anything else is no save.
+TEST(ViewerDrag, CarriesSavesBetweenWindowsAndTakesNothingElse) {
+    const std::vector<core::SourcedSave> saves{{testsupport::MakeSave("BASLUS-00001A", 3, 1), 4},
+                                               {testsupport::MakeSave("B", 1, 2), std::nullopt}};
+    const std::vector<std::uint8_t> bytes = viewer::PackSaves(saves);
+    const auto back = viewer::UnpackSaves(bytes);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->size(), 2u);
+    EXPECT_EQ((*back)[0].save, saves[0].save);
+    EXPECT_EQ((*back)[0].slot, 4);
+    EXPECT_EQ((*back)[1].save, saves[1].save);
+    EXPECT_EQ((*back)[1].slot, std::nullopt);
+    EXPECT_TRUE(viewer::UnpackSaves({})->empty());
+
+    std::vector<std::uint8_t> cut(bytes.begin(), bytes.end() - 1);
+    EXPECT_FALSE(viewer::UnpackSaves(cut));
+    std::vector<std::uint8_t> badSlot = bytes;
+    badSlot[0] = 16;
+    EXPECT_FALSE(viewer::UnpackSaves(badSlot));
+    std::vector<std::uint8_t> huge = bytes;
+    huge[1 + 4 + 3] = 0x7F;  // a size far past any card
+    EXPECT_FALSE(viewer::UnpackSaves(huge));
 }
 
 }  // namespace

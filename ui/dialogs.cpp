@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 
 namespace ui {
@@ -111,6 +113,25 @@ std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* owner, const QString& filte
     return dialog;
 }
 
+QString SuffixOfNameFilter(const QString& nameFilter) {
+    static const QRegularExpression firstPattern(QStringLiteral("\\(\\*\\.([^ ;)*]+)[ ;)]"));
+    const QRegularExpressionMatch match = firstPattern.match(nameFilter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+std::unique_ptr<QFileDialog> MakeTypedSaveDialog(QWidget* owner, const QString& filter,
+                                                 const QString& title, const QString& initDir,
+                                                 const QString& defaultFilename, Confirm confirm) {
+    auto dialog =
+        MakeSaveDialog(owner, filter, title, initDir, defaultFilename, std::move(confirm));
+    QFileDialog* shown = dialog.get();
+    shown->setDefaultSuffix(SuffixOfNameFilter(shown->selectedNameFilter()));
+    QObject::connect(shown, &QFileDialog::filterSelected, shown, [shown](const QString& entry) {
+        shown->setDefaultSuffix(SuffixOfNameFilter(entry));
+    });
+    return dialog;
+}
+
 QString OpenDialog(QWidget* Form1, const QString& Filter, const QString& Title,
                    const QString& InitDir) {
     return Chosen(*MakeOpenDialog(Form1, Filter, Title, InitDir));
@@ -127,7 +148,7 @@ QString SaveDialog(QWidget* Form1, const QString& Filter, const QString& Title,
 
 namespace {
 
-class QtDialogs final : public DialogService {
+class QtDialogs final : public EditorDialogs {
   public:
     QString openFile(QWidget* owner, const QString& filter, const QString& title,
                      const QString& initDir) override {
@@ -140,13 +161,64 @@ class QtDialogs final : public DialogService {
     void message(QWidget* owner, const QString& text, const QString& title) override {
         ui::ShowInformation(owner, text, title);
     }
+    SaveChoice saveFileTyped(QWidget* owner, const QString& filter, const QString& title,
+                             const QString& initDir, const QString& defaultFilename) override {
+        const Confirm ask = [title](QWidget* dialog, const QString& question) {
+            return QMessageBox::question(dialog, title, question,
+                                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        };
+        auto dialog = MakeTypedSaveDialog(owner, filter, title, initDir, defaultFilename, ask);
+        const QString path = Chosen(*dialog);
+        return {path, path.isEmpty() ? -1
+                                     : int(dialog->nameFilters().indexOf(
+                                           dialog->selectedNameFilter()))};
+    }
+    QStringList openFiles(QWidget* owner, const QString& filter, const QString& title,
+                          const QString& initDir) override {
+        auto dialog = MakeOpenDialog(owner, filter, title, initDir);
+        dialog->setFileMode(QFileDialog::ExistingFiles);
+        return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
+    }
+    QString chooseFolder(QWidget* owner, const QString& title, const QString& initDir) override {
+        return QFileDialog::getExistingDirectory(
+            owner, title, DialogFolder(initDir),
+            QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    }
+    int chooseItem(QWidget* owner, const QString& title, const QString& label,
+                   const QStringList& items) override {
+        bool chosen = false;
+        const QString item = QInputDialog::getItem(owner, title, label, items, 0, false, &chosen);
+        return chosen ? int(items.indexOf(item)) : -1;
+    }
+    Unsaved askUnsaved(QWidget* owner, const QString& text, const QString& title) override {
+        QMessageBox box(QMessageBox::Warning, title, text,
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner);
+        box.setDefaultButton(QMessageBox::Save);
+        box.setWindowModality(Qt::WindowModal);
+        switch (box.exec()) {
+            case QMessageBox::Save:
+                return Unsaved::Save;
+            case QMessageBox::Discard:
+                return Unsaved::Discard;
+            default:
+                return Unsaved::Cancel;
+        }
+    }
 };
+
+QtDialogs& TheDialogs() {
+    static QtDialogs dialogs;
+    return dialogs;
+}
 
 }  // namespace
 
 DialogService& SystemDialogs() {
-    static QtDialogs dialogs;
-    return dialogs;
+    return TheDialogs();
+}
+
+EditorDialogs& SystemEditorDialogs() {
+    return TheDialogs();
 }
 
 }  // namespace ui

@@ -24,8 +24,35 @@ class DialogService {
     virtual void message(QWidget* owner, const QString& text, const QString& title) = 0;
 };
 
+// The dialogs of a window that edits what it shows, beside the ones above: several files to open,
+// a folder, one item of a list, the question before unsaved changes are lost, and a save dialog
+// that adds the chosen entry's extension to a name typed without one and says which entry was
+// chosen.
+class EditorDialogs : public DialogService {
+  public:
+    struct SaveChoice {
+        QString path;     // empty when cancelled
+        int filter = -1;  // the entry of the filter chosen, from 0
+    };
+    enum class Unsaved { Save, Discard, Cancel };
+
+    virtual SaveChoice saveFileTyped(QWidget* owner, const QString& filter, const QString& title,
+                                     const QString& initDir, const QString& defaultFilename) = 0;
+    // Existing files, none when cancelled.
+    virtual QStringList openFiles(QWidget* owner, const QString& filter, const QString& title,
+                                  const QString& initDir) = 0;
+    // An existing folder, or the empty text.
+    virtual QString chooseFolder(QWidget* owner, const QString& title, const QString& initDir) = 0;
+    // The index of the item chosen, or -1.
+    virtual int chooseItem(QWidget* owner, const QString& title, const QString& label,
+                           const QStringList& items) = 0;
+    // Save, Discard or Cancel, Save the default.
+    virtual Unsaved askUnsaved(QWidget* owner, const QString& text, const QString& title) = 0;
+};
+
 // The real dialogs of the toolkit.
 DialogService& SystemDialogs();
+EditorDialogs& SystemEditorDialogs();
 
 // The full path of a chosen, existing file, or the empty text.
 QString OpenDialog(QWidget* Form1, const QString& Filter, const QString& Title,
@@ -54,5 +81,13 @@ std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* owner, const QString& filte
 std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* owner, const QString& filter,
                                             const QString& title, const QString& initDir,
                                             const QString& defaultFilename, Confirm confirm);
+// A save dialog whose default suffix follows the entry chosen ("*.gme" adds "gme" to a bare
+// name; "*" adds none), so that the name it gives asks for the format chosen.
+std::unique_ptr<QFileDialog> MakeTypedSaveDialog(QWidget* owner, const QString& filter,
+                                                 const QString& title, const QString& initDir,
+                                                 const QString& defaultFilename, Confirm confirm);
+// The extension, without its dot, of an entry's first pattern: "gme" of "DexDrive (*.gme)";
+// empty for "*" or "*.*".
+QString SuffixOfNameFilter(const QString& nameFilter);
 
 }  // namespace ui

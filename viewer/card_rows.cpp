@@ -46,11 +46,14 @@ std::vector<SlotRow> RowsOf(const cardformat::CardFile& file) {
             Set(row, Column::Comment, card.comment(slot));
             Set(row, Column::FileName, save.fileName);
         }
+        std::string state = row[Column::State];
         for (const core::ReportedProblem& problem : problems) {
             if (problem.slot == slot) {
                 row.problems.push_back(problem.text);
+                state += (row.problems.size() == 1 ? ": " : "; ") + problem.text;
             }
         }
+        Set(row, Column::State, std::move(state));
         rows.push_back(std::move(row));
     }
     return rows;
@@ -61,24 +64,47 @@ std::string CopyText(const std::vector<SlotRow>& rows, const std::vector<int>& p
     std::sort(order.begin(), order.end());
     order.erase(std::unique(order.begin(), order.end()), order.end());
     std::string text;
-    for (const int index : order) {
-        if (index < 0 || static_cast<std::size_t>(index) >= rows.size()) {
-            continue;
-        }
-        const SlotRow& row = rows[static_cast<std::size_t>(index)];
+    const auto addLine = [&text](const auto& cellOf) {
         for (int column = static_cast<int>(Column::Title); column < kColumnCount; ++column) {
             if (column > static_cast<int>(Column::Title)) {
                 text += '\t';
             }
-            std::string cell = row.text[static_cast<std::size_t>(column)];
+            std::string cell(cellOf(column));
             std::replace_if(
                 cell.begin(), cell.end(),
                 [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
             text += cell;
         }
         text += '\n';
+    };
+    for (const int index : order) {
+        if (index < 0 || static_cast<std::size_t>(index) >= rows.size()) {
+            continue;
+        }
+        if (text.empty()) {
+            addLine([](int column) { return ColumnTitle(Column(column)); });
+        }
+        const SlotRow& row = rows[static_cast<std::size_t>(index)];
+        addLine([&row](int column) { return row.text[static_cast<std::size_t>(column)]; });
     }
     return text;
+}
+
+std::vector<int> SaveSlots(const std::vector<SlotRow>& rows, const cardformat::CardModel& model,
+                           const std::vector<int>& picked) {
+    std::vector<int> slots;
+    for (const int index : picked) {
+        if (index < 0 || static_cast<std::size_t>(index) >= rows.size()) {
+            continue;
+        }
+        const SlotRow& row = rows[static_cast<std::size_t>(index)];
+        if (row.save && *row.save < model.saves.size()) {
+            slots.push_back(model.saves[*row.save].slot);
+        }
+    }
+    std::sort(slots.begin(), slots.end());
+    slots.erase(std::unique(slots.begin(), slots.end()), slots.end());
+    return slots;
 }
 
 }  // namespace viewer

@@ -47,12 +47,19 @@ struct SlotRow {
 };
 
 // One row per slot, in slot order. A later block of a save repeats its save's title and says
-// which block of which slot it is; a free slot says so and nothing else.
+// which block of which slot it is; a free slot says so and nothing else. A slot with problems
+// says in its state what the problem list says of it.
 std::vector<SlotRow> RowsOf(const cardformat::CardFile& file);
 
-// The rows numbered in `picked` (0-14, any order), in slot order, one line each: the columns
-// after the icon's, separated by tabs. A tab or a line end inside a text becomes a space, so that
-// each row stays one line of the same columns.
+// The rows numbered in `picked` (0-14, any order), in slot order, one line each after a line of
+// the columns' titles: the columns after the icon's, separated by tabs. A tab or a line end
+// inside a text becomes a space, so that each row stays one line of the same columns. Nothing
+// when no row is picked.
 std::string CopyText(const std::vector<SlotRow>& rows, const std::vector<int>& picked);
+
+// The slots where the saves of the rows numbered in `picked` begin, in slot order, each once:
+// a later block's row stands for its save.
+std::vector<int> SaveSlots(const std::vector<SlotRow>& rows, const cardformat::CardModel& model,
+                           const std::vector<int>& picked);
 
 }  // namespace viewer

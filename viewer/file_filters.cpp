@@ -2,6 +2,8 @@
 
 #include "cardformat/container.h"
 #include "core/describe.h"
+#include "core/output_name.h"
+#include "core/save_transfer.h"
 
 namespace viewer {
 
@@ -44,6 +46,61 @@ std::string SaveFilter() {
                        std::string("*").append(row.extension));
     }
     return filter;
+}
+
+std::string ExportFilter() {
+    std::string filter;
+    for (const cardformat::SaveFormatRow& row : cardformat::kSaveFormats) {
+        AddFilterEntry(
+            filter, core::SaveFormatTitle(row.format),
+            row.extension.empty() ? std::string("*") : std::string("*").append(row.extension));
+    }
+    return filter;
+}
+
+std::string ImportFilter() {
+    std::string saves;
+    for (const cardformat::SaveFormatRow& row : cardformat::kSaveFormats) {
+        if (!row.extension.empty()) {
+            saves.append(saves.empty() ? "*" : ";*").append(row.extension);
+        }
+    }
+    for (const cardformat::ContainerRow& row : cardformat::kContainers) {
+        saves.append(";").append(Patterns(row.extensions));
+    }
+    std::string filter;
+    AddFilterEntry(filter, "Saves and cards", saves);
+    return filter.append("All files|*.*|");
+}
+
+std::optional<cardformat::SaveFormat> ExportFormatAt(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= cardformat::kSaveFormats.size()) {
+        return std::nullopt;
+    }
+    return cardformat::kSaveFormats[static_cast<std::size_t>(index)].format;
+}
+
+ExportChoice ExportChoiceFor(const std::filesystem::path& path, int index) {
+    if (const auto named = core::SaveFormatNamedBy(path)) {
+        return {*named, path};
+    }
+    const cardformat::SaveFormat format =
+        ExportFormatAt(index).value_or(cardformat::SaveFormat::Mcs);
+    std::filesystem::path named = path;
+    named += std::string(cardformat::saveFormatRow(format).extension);
+    return {format, named};
+}
+
+std::vector<std::string> ExportFormatNames() {
+    std::vector<std::string> names;
+    for (const cardformat::SaveFormatRow& row : cardformat::kSaveFormats) {
+        std::string name(core::SaveFormatTitle(row.format));
+        if (!row.extension.empty()) {
+            name.append(" (").append(row.extension).append(")");
+        }
+        names.push_back(std::move(name));
+    }
+    return names;
 }
 
 }  // namespace viewer
