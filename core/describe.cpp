@@ -622,6 +622,10 @@ std::string_view SaveFormatTitle(cardformat::SaveFormat format) {
     return "Raw save, named after it";
 }
 
+std::string SavedText(const std::string& fileName, bool as) {
+    return (as ? "Saved as " : "Saved ") + fileName;
+}
+
 std::string UnsavedQuestion(const std::string& fileName) {
     return "The card of " + fileName + " has changes that are not saved.\nSave them first?";
 }

@@ -108,6 +108,8 @@ std::string ImportedText(int count);
 // A save format as a person knows it: "MCS save", "54-byte header save", "PS3 save", "Raw save,
 // named after it".
 std::string_view SaveFormatTitle(cardformat::SaveFormat format);
+// "Saved card.mcd", "Saved as card.gme": a status line's word that a card was written.
+std::string SavedText(const std::string& fileName, bool as);
 // "Save the changes to card.mcd before closing it?".
 std::string UnsavedQuestion(const std::string& fileName);
 // The viewer's About text: its name and version, the licence, and the Qt it runs on.

@@ -181,6 +181,14 @@ QVariant CardTableModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+Qt::ItemFlags CardTableModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.row() < rowCount() && m_rows[std::size_t(index.row())].save) {
+        flags |= Qt::ItemIsDragEnabled;
+    }
+    return flags;
+}
+
 QVariant CardTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) {
         return {};

@@ -52,6 +52,8 @@ class CardTableModel final : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    // A save's rows can be dragged out.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   private:
     struct RowIcon {

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDir>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -13,22 +15,28 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 #include <filesystem>
 
+#include "cardformat/save_file_name.h"
 #include "core/describe.h"
-#include "core/open_card.h"
+#include "core/output_name.h"
 #include "core/save_card.h"
+#include "core/save_transfer.h"
 #include "qt/card_table_model.h"
-#include "ui/dropped_file.h"
 #include "ui/pictures.h"
 #include "viewer/file_filters.h"
+#include "viewer/save_drag.h"
 
 namespace viewer {
 
@@ -38,6 +46,8 @@ namespace {
 constexpr int kIconSide = 32;
 // A comment can run to 255 characters: beyond this many, its tool tip shows the rest.
 constexpr int kCommentCharacters = 40;
+// The card a drag between windows comes from, for the words of what became of its saves.
+constexpr char kSourceMimeType[] = "application/x-memcard-card-name";
 
 QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -52,104 +62,177 @@ std::filesystem::path ToPath(const QString& path) {
 #endif
 }
 
+QString FromPath(const std::filesystem::path& path) {
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(path.native());
+#else
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+#endif
+}
+
 QString Shown(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
+QString Shown(const std::filesystem::path& path) {
+    return Shown(FromPath(path));
+}
+
+// "FILE" or "FILE: slot 3": where a save came from.
+QString From(const std::filesystem::path& source, std::optional<int> slot) {
+    return slot ? Shown(source) + QStringLiteral(": slot %1").arg(*slot) : Shown(source);
+}
+
+// The table of slots, which starts a drag of the selected saves with what the window gives it.
+class SlotTable final : public QTableView {
+  public:
+    explicit SlotTable(ViewerWindow* window) : QTableView(window), m_window(window) {}
+
+  protected:
+    void startDrag(Qt::DropActions) override {
+        std::unique_ptr<QMimeData> data = m_window->dragData();
+        if (!data) {
+            return;
+        }
+        auto* drag = new QDrag(this);
+        drag->setMimeData(data.release());
+        drag->exec(Qt::CopyAction, Qt::CopyAction);
+    }
+
+  private:
+    ViewerWindow* m_window;
+};
+
 }  // namespace
 
-ViewerWindow::ViewerWindow(ui::DialogService& dialogs, QWidget* parent)
+ViewerWindow::ViewerWindow(ui::EditorDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent),
       m_dialogs(dialogs),
       m_model(new CardTableModel(this)),
-      m_table(new QTableView(this)),
+      m_pages(new QStackedWidget(this)),
+      m_hint(new QLabel(this)),
+      m_table(new SlotTable(this)),
       m_freeBlocks(new QLabel(this)),
-      m_health(new QPushButton(this)) {
+      m_health(new QPushButton(this)),
+      m_notice(new QLabel(this)) {
     setObjectName(QStringLiteral("cardview"));
     setWindowTitle(QString::fromLatin1(kViewerName));
     setWindowIcon(ui::IconPicture(QStringLiteral("cardview")));
     setAcceptDrops(true);
+
+    m_hint->setObjectName(QStringLiteral("hint"));
+    m_hint->setText(tr("Open a memory card with Ctrl+O, or drop one here."));
+    m_hint->setAlignment(Qt::AlignCenter);
+    m_hint->setWordWrap(true);
 
     m_table->setObjectName(QStringLiteral("slotTable"));
     m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setDragEnabled(true);
+    m_table->setDragDropMode(QAbstractItemView::DragOnly);
     m_table->setWordWrap(false);
     m_table->setTextElideMode(Qt::ElideRight);
     m_table->setIconSize(QSize(kIconSide, kIconSide));
     m_table->setTabKeyNavigation(false);  // Tab leaves the table for the status line
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setStretchLastSection(false);
     m_table->horizontalHeader()->setHighlightSections(false);
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(kIconSide + 6);
     m_table->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    setCentralWidget(m_table);
+    m_pages->addWidget(m_hint);
+    m_pages->addWidget(m_table);
+    setCentralWidget(m_pages);
     // The table's own Copy key copies the cell the keys are on; it gets the key whenever the
     // window's shortcut cannot take it (under Wayland, before the window is known to be active).
     m_table->installEventFilter(this);
+    // The comment column takes what width the others leave.
+    m_table->viewport()->installEventFilter(this);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ViewerWindow::updateActions);
 
     m_freeBlocks->setObjectName(QStringLiteral("freeBlocks"));
     m_health->setObjectName(QStringLiteral("health"));
     m_health->setFlat(true);
-    m_health->setToolTip(tr("Show the card's problems (Ctrl+I)"));
+    m_health->setToolTip(tr("Show the card's problems (Ctrl+Shift+I)"));
     m_health->setEnabled(false);
+    m_notice->setObjectName(QStringLiteral("notice"));
     statusBar()->addWidget(m_freeBlocks);
     statusBar()->addWidget(m_health);
+    statusBar()->addWidget(m_notice);
     statusBar()->setSizeGripEnabled(true);
     connect(m_health, &QPushButton::clicked, this, &ViewerWindow::showProblems);
 
     buildMenus();
+    // Without a card, the size a card will take, so that the hint and the menus have room.
+    estimateColumns();
+    resize(cardSize());
     m_table->setFocus();
 }
 
 ViewerWindow::~ViewerWindow() = default;
 
 void ViewerWindow::buildMenus() {
+    const auto add = [this](QMenu* menu, const QString& text, const char* name, auto slot,
+                            const QKeySequence& key = {}) {
+        QAction* action = menu->addAction(text, this, slot);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(key);
+        return action;
+    };
     QMenu* file = menuBar()->addMenu(tr("&File"));
-    QAction* open = file->addAction(tr("&Open..."), this, &ViewerWindow::openFile);
-    open->setObjectName(QStringLiteral("actionOpen"));
-    open->setShortcut(QKeySequence::Open);
-    m_reload = file->addAction(tr("&Reload"), this, &ViewerWindow::reload);
-    m_reload->setObjectName(QStringLiteral("actionReload"));
-    m_reload->setShortcut(QKeySequence(Qt::Key_F5));
-    m_saveAs = file->addAction(tr("Save &As..."), this, &ViewerWindow::saveAs);
-    m_saveAs->setObjectName(QStringLiteral("actionSaveAs"));
-    // Spelled out: not every platform's standard Save As has a key.
-    m_saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    add(file, tr("&Open..."), "actionOpen", &ViewerWindow::openFile, QKeySequence::Open);
+    m_reload = add(file, tr("&Reload"), "actionReload", &ViewerWindow::reload, Qt::Key_F5);
     file->addSeparator();
-    QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
-    quit->setObjectName(QStringLiteral("actionQuit"));
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_save = add(file, tr("&Save"), "actionSave", &ViewerWindow::save, QKeySequence::Save);
+    // Spelled out: not every platform's standard Save As has a key.
+    m_saveAs = add(file, tr("Save &As..."), "actionSaveAs", &ViewerWindow::saveAs,
+                   Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    file->addSeparator();
+    m_import = add(file, tr("&Import..."), "actionImport", &ViewerWindow::importFiles,
+                   Qt::CTRL | Qt::Key_I);
+    m_export = add(file, tr("&Export..."), "actionExport", &ViewerWindow::exportSaves,
+                   Qt::CTRL | Qt::Key_E);
+    file->addSeparator();
+    add(file, tr("&Quit"), "actionQuit", &QWidget::close, Qt::CTRL | Qt::Key_Q);
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    m_undo = add(edit, tr("&Undo"), "actionUndo", &ViewerWindow::undo, QKeySequence::Undo);
+    m_redo =
+        add(edit, tr("&Redo"), "actionRedo", &ViewerWindow::redo, Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    edit->addSeparator();
     QAction* selectAll = edit->addAction(tr("Select &All"), m_table, &QTableView::selectAll);
     selectAll->setObjectName(QStringLiteral("actionSelectAll"));
     selectAll->setShortcut(QKeySequence::SelectAll);
-    QAction* copy = edit->addAction(tr("&Copy"), this, &ViewerWindow::copyRows);
-    copy->setObjectName(QStringLiteral("actionCopy"));
-    copy->setShortcut(QKeySequence::Copy);
+    add(edit, tr("&Copy"), "actionCopy", &ViewerWindow::copyRows, QKeySequence::Copy);
+    edit->addSeparator();
+    m_delete = add(edit, tr("&Delete"), "actionDelete", &ViewerWindow::deleteSaves, Qt::Key_Delete);
+    m_restore = add(edit, tr("Re&store"), "actionRestore", &ViewerWindow::restoreSaves);
 
     QMenu* card = menuBar()->addMenu(tr("&Card"));
-    QAction* problems = card->addAction(tr("&Problems..."), this, &ViewerWindow::showProblems);
-    problems->setObjectName(QStringLiteral("actionProblems"));
-    problems->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    // Ctrl+I imports; the status line's health keeps its click.
+    add(card, tr("&Problems..."), "actionProblems", &ViewerWindow::showProblems,
+        Qt::CTRL | Qt::SHIFT | Qt::Key_I);
 
-    m_reload->setEnabled(false);
-    m_saveAs->setEnabled(false);
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    add(help, tr("&About..."), "actionAbout", &ViewerWindow::showAbout);
+    updateActions();
+}
+
+QString ViewerWindow::path() const {
+    return m_document ? FromPath(m_document->path()) : QString();
 }
 
 std::optional<QString> ViewerWindow::load(const QString& path) {
-    std::vector<std::uint8_t> buffer;
-    core::OpenedCard opened = core::OpenCardFile(ToPath(path), buffer);
+    CardDocument::Opened opened = CardDocument::open(ToPath(QFileInfo(path).absoluteFilePath()));
     std::string reason;
     if (const auto* notRead = std::get_if<core::ReadResult>(&opened)) {
         reason = core::Describe(*notRead);
     } else if (const auto* unrecognised = std::get_if<cardformat::Unrecognised>(&opened)) {
         reason = core::Describe(*unrecognised);
     } else {
-        m_card = std::move(std::get<cardformat::CardFile>(opened));
-        m_path = QFileInfo(path).absoluteFilePath();
+        m_document.emplace(std::get<CardDocument>(std::move(opened)));
         showCard();
         return std::nullopt;
     }
@@ -157,6 +240,9 @@ std::optional<QString> ViewerWindow::load(const QString& path) {
 }
 
 bool ViewerWindow::openPath(const QString& path) {
+    if (!changesSettled()) {
+        return false;
+    }
     const std::optional<QString> failure = load(path);
     if (failure) {
         showFailure(*failure);
@@ -168,17 +254,27 @@ void ViewerWindow::showFailure(const QString& text) {
     m_dialogs.message(this, text, QString::fromLatin1(kViewerName));
 }
 
-void ViewerWindow::showCard() {
-    const cardformat::CardFile& file = *m_card;
-    m_model->setCard(file);
-    setWindowTitle(QFileInfo(m_path).fileName() + QStringLiteral(" - ") +
-                   Text(core::ContainerTitle(file.located.container)));
-    m_freeBlocks->setText(Text(core::FreeBlocksText(file.card.model.freeBlocks)));
-    m_health->setText(Text(core::HealthText(core::ProblemsOf(file).size())));
-    m_health->setEnabled(true);
-    m_reload->setEnabled(true);
-    m_saveAs->setEnabled(true);
+bool ViewerWindow::changesSettled() {
+    if (!m_document || !m_document->modified()) {
+        return true;
+    }
+    const QString question =
+        Text(core::UnsavedQuestion(QFileInfo(path()).fileName().toStdString()));
+    switch (m_dialogs.askUnsaved(this, question, QString::fromLatin1(kViewerName))) {
+        case ui::EditorDialogs::Unsaved::Save:
+            save();
+            return !m_document->modified();
+        case ui::EditorDialogs::Unsaved::Discard:
+            return true;
+        case ui::EditorDialogs::Unsaved::Cancel:
+            break;
+    }
+    return false;
+}
 
+void ViewerWindow::showCard() {
+    m_pages->setCurrentWidget(m_table);
+    showEdit();
     // Before the window is first shown, the columns take widths worked out from their texts'
     // lengths: measuring the texts themselves would load the fonts of every script on the card
     // before the window could show. They are measured once it shows.
@@ -196,6 +292,66 @@ void ViewerWindow::showCard() {
     }
 }
 
+// What the document shows now: the table, the title with its mark of unsaved changes, the
+// status line and the actions.
+void ViewerWindow::showEdit() {
+    const cardformat::CardFile& file = m_document->shown();
+    m_model->setCard(file);
+    // The title's "[*]" shows as the asterisk while the card has unsaved changes.
+    setWindowTitle(QFileInfo(path()).fileName() + QStringLiteral("[*] - ") +
+                   Text(core::ContainerTitle(file.located.container)));
+    setWindowModified(m_document->modified());
+    m_freeBlocks->setText(Text(core::FreeBlocksText(file.card.model.freeBlocks)));
+    m_health->setText(Text(core::HealthText(core::ProblemsOf(file).size())));
+    m_health->setEnabled(true);
+    m_notice->clear();
+    updateActions();
+}
+
+void ViewerWindow::updateActions() {
+    const bool card = m_document.has_value();
+    m_reload->setEnabled(card);
+    m_save->setEnabled(card);
+    m_saveAs->setEnabled(card);
+    m_import->setEnabled(card);
+    bool inUse = false;
+    bool deleted = false;
+    if (card) {
+        for (const int slot : selectedSaves()) {
+            const cardformat::CardModel& model = m_document->card().model;
+            (model.saves[*model.slot(slot).save].deleted ? deleted : inUse) = true;
+        }
+    }
+    m_export->setEnabled(inUse || deleted);
+    m_delete->setEnabled(inUse);
+    m_restore->setEnabled(deleted);
+    m_undo->setEnabled(card && m_document->canUndo());
+    m_redo->setEnabled(card && m_document->canRedo());
+    m_undo->setText(m_undo->isEnabled() ? tr("&Undo %1").arg(Text(m_document->undoName()))
+                                        : tr("&Undo"));
+    m_redo->setText(m_redo->isEnabled() ? tr("&Redo %1").arg(Text(m_document->redoName()))
+                                        : tr("&Redo"));
+}
+
+std::vector<int> ViewerWindow::selectedSaves() const {
+    if (!m_document) {
+        return {};
+    }
+    std::vector<int> rows;
+    for (const QModelIndex& row : m_table->selectionModel()->selectedRows()) {
+        rows.push_back(row.row());
+    }
+    return SaveSlots(m_model->rows(), m_document->card().model, rows);
+}
+
+void ViewerWindow::reselect(const std::vector<int>& rows) {
+    QItemSelection selection;
+    for (const int row : rows) {
+        selection.select(m_model->index(row, 0), m_model->index(row, kColumnCount - 1));
+    }
+    m_table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
 void ViewerWindow::fitColumns() {
     m_table->resizeColumnsToContents();
     // A title's last characters may come from a fallback font measured a little short.
@@ -203,8 +359,9 @@ void ViewerWindow::fitColumns() {
     const int title = int(Column::Title);
     m_table->setColumnWidth(title, m_table->columnWidth(title) + average);
     const int comment = int(Column::Comment);
-    m_table->setColumnWidth(comment,
-                            std::min(m_table->columnWidth(comment), average * kCommentCharacters));
+    m_commentWidth = std::min(m_table->columnWidth(comment), average * kCommentCharacters);
+    m_table->setColumnWidth(comment, m_commentWidth);
+    spreadSpareWidth();
 }
 
 void ViewerWindow::estimateColumns() {
@@ -230,21 +387,40 @@ void ViewerWindow::estimateColumns() {
         m_table->setColumnWidth(column, width + margin);
     }
     m_table->setColumnWidth(int(Column::Icon), kIconSide + margin);
+    m_commentWidth = m_table->columnWidth(int(Column::Comment));
+    spreadSpareWidth();
 }
 
-// The first card sizes the window to show all its rows and columns, as far as the screen allows.
-void ViewerWindow::fitToCard() {
-    m_fitted = true;
-    const int width = m_table->verticalHeader()->sizeHint().width() +
-                      m_table->horizontalHeader()->length() + 2 * m_table->frameWidth();
+void ViewerWindow::spreadSpareWidth() {
+    const int comment = int(Column::Comment);
+    int others = 0;
+    for (int column = 0; column < kColumnCount; ++column) {
+        others += column == comment ? 0 : m_table->columnWidth(column);
+    }
+    const int spare = m_table->viewport()->width() - others - m_commentWidth;
+    m_table->setColumnWidth(comment, m_commentWidth + std::max(0, spare));
+}
+
+// What shows all 15 rows and every column, as far as the screen allows.
+QSize ViewerWindow::cardSize() const {
+    int width = m_table->verticalHeader()->sizeHint().width() + 2 * m_table->frameWidth();
+    for (int column = 0; column < kColumnCount; ++column) {
+        width += column == int(Column::Comment) ? m_commentWidth : m_table->columnWidth(column);
+    }
     int height = m_table->horizontalHeader()->sizeHint().height() + 2 * m_table->frameWidth() +
-                 m_model->rowCount() * m_table->verticalHeader()->defaultSectionSize();
+                 int(cardformat::kSlotCount) * m_table->verticalHeader()->defaultSectionSize();
     height += menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
     QSize size(width + m_table->verticalScrollBar()->sizeHint().width(), height);
     if (const QScreen* screen = this->screen()) {
         size = size.boundedTo(screen->availableSize() * 0.9);
     }
-    resize(size);
+    return size;
+}
+
+// The first card sizes the window to show all its rows and columns.
+void ViewerWindow::fitToCard() {
+    m_fitted = true;
+    resize(cardSize());
 }
 
 void ViewerWindow::showEvent(QShowEvent* event) {
@@ -253,6 +429,14 @@ void ViewerWindow::showEvent(QShowEvent* event) {
     if (m_columnsEstimated) {
         m_columnsEstimated = false;
         QTimer::singleShot(0, this, &ViewerWindow::fitColumns);
+    }
+}
+
+void ViewerWindow::closeEvent(QCloseEvent* event) {
+    if (changesSettled()) {
+        event->accept();
+    } else {
+        event->ignore();
     }
 }
 
@@ -267,7 +451,7 @@ void ViewerWindow::followScreen() {
 }
 
 QString ViewerWindow::dialogFolder() const {
-    return m_path.isEmpty() ? QDir::homePath() : QFileInfo(m_path).absolutePath();
+    return m_document ? QFileInfo(path()).absolutePath() : QDir::homePath();
 }
 
 void ViewerWindow::openFile() {
@@ -279,25 +463,226 @@ void ViewerWindow::openFile() {
 }
 
 void ViewerWindow::reload() {
-    if (!m_path.isEmpty()) {
-        openPath(m_path);
+    if (m_document) {
+        openPath(path());
     }
 }
 
+void ViewerWindow::save() {
+    if (!m_document) {
+        return;
+    }
+    const std::string failure = core::Describe(m_document->save());
+    if (!failure.empty()) {
+        showFailure(Shown(path()) + QLatin1Char('\n') + QString::fromStdString(failure));
+        return;
+    }
+    showEdit();
+    m_notice->setText(Text(core::SavedText(QFileInfo(path()).fileName().toStdString(), false)));
+}
+
 void ViewerWindow::saveAs() {
-    if (!m_card) {
+    if (!m_document) {
         return;
     }
     // The dialog asks before it accepts the name of a file that exists, the open one included.
-    const QString target = m_dialogs.saveFile(this, Text(SaveFilter()), tr("Save the card as"),
-                                              dialogFolder(), m_path);
-    if (target.isEmpty()) {
+    const ui::EditorDialogs::SaveChoice choice = m_dialogs.saveFileTyped(
+        this, Text(SaveFilter()), tr("Save the card as"), dialogFolder(), path());
+    if (choice.path.isEmpty()) {
         return;
     }
-    const std::string failure = core::Describe(core::SaveCardAs(*m_card, ToPath(target)));
+    const std::filesystem::path target = SaveAsPath(ToPath(choice.path), choice.filter);
+    const std::string failure = core::Describe(m_document->saveAs(target));
     if (!failure.empty()) {
         showFailure(Shown(target) + QLatin1Char('\n') + QString::fromStdString(failure));
+        return;
     }
+    showEdit();
+    m_notice->setText(Text(core::SavedText(QFileInfo(path()).fileName().toStdString(), true)));
+}
+
+// One message for everything that was not done or is to be known, a line each, after the card's
+// name.
+void ViewerWindow::tell(const QStringList& lines) {
+    if (!lines.isEmpty()) {
+        showFailure(Shown(path()) + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
+    }
+}
+
+void ViewerWindow::showImport(const ImportReport& report) {
+    QStringList lines;
+    if (report.blocked) {
+        lines << Text(core::Describe(*report.blocked, core::Edit::Import, core::Audience::Window));
+    }
+    for (const core::ImportNote& note : report.notes) {
+        if (const auto* imported = std::get_if<core::SaveImported>(&note.what)) {
+            for (const cardformat::RemovedSave& removed : imported->removed) {
+                lines << Text(core::DescribeRemoved(removed));
+            }
+            continue;
+        }
+        lines << From(note.source, note.sourceSlot) + QStringLiteral(": ") +
+                     Text(core::Describe(note, core::Audience::Window));
+    }
+    if (report.imported > 0) {
+        m_notice->setText(Text(core::ImportedText(report.imported)));
+    }
+    tell(lines);
+}
+
+void ViewerWindow::importFiles() {
+    if (!m_document) {
+        return;
+    }
+    const QStringList files = m_dialogs.openFiles(this, Text(ImportFilter()),
+                                                  tr("Import saves or cards"), dialogFolder());
+    std::vector<std::filesystem::path> paths;
+    for (const QString& file : files) {
+        paths.push_back(ToPath(file));
+    }
+    if (paths.empty()) {
+        return;
+    }
+    const ImportReport report = m_document->importFiles(paths);
+    showEdit();
+    showImport(report);
+}
+
+void ViewerWindow::showEditReport(const EditReport& report, core::Edit edit) {
+    QStringList lines;
+    if (report.blocked) {
+        lines << Text(core::Describe(*report.blocked, edit, core::Audience::Window));
+    }
+    for (const auto& [slot, refusal] : report.refused) {
+        lines << Text(core::Describe(refusal, edit, core::Audience::Window));
+    }
+    if (report.done > 0) {
+        m_notice->setText(Text(m_document->undoName()));
+    }
+    tell(lines);
+}
+
+void ViewerWindow::deleteSaves() {
+    if (!m_document) {
+        return;
+    }
+    std::vector<int> slots;
+    for (const int slot : selectedSaves()) {
+        const cardformat::CardModel& model = m_document->card().model;
+        if (!model.saves[*model.slot(slot).save].deleted) {
+            slots.push_back(slot);
+        }
+    }
+    if (slots.empty()) {
+        return;
+    }
+    const QModelIndexList rows = m_table->selectionModel()->selectedRows();
+    const EditReport report = m_document->deleteSaves(slots);
+    showEdit();
+    std::vector<int> kept;
+    for (const QModelIndex& row : rows) {
+        kept.push_back(row.row());
+    }
+    reselect(kept);
+    showEditReport(report, core::Edit::Delete);
+}
+
+void ViewerWindow::restoreSaves() {
+    if (!m_document) {
+        return;
+    }
+    std::vector<int> slots;
+    for (const int slot : selectedSaves()) {
+        const cardformat::CardModel& model = m_document->card().model;
+        if (model.saves[*model.slot(slot).save].deleted) {
+            slots.push_back(slot);
+        }
+    }
+    if (slots.empty()) {
+        return;
+    }
+    const QModelIndexList rows = m_table->selectionModel()->selectedRows();
+    const EditReport report = m_document->restoreSaves(slots);
+    showEdit();
+    std::vector<int> kept;
+    for (const QModelIndex& row : rows) {
+        kept.push_back(row.row());
+    }
+    reselect(kept);
+    showEditReport(report, core::Edit::Restore);
+}
+
+void ViewerWindow::undo() {
+    if (m_document && m_document->canUndo()) {
+        m_document->undo();
+        showEdit();
+    }
+}
+
+void ViewerWindow::redo() {
+    if (m_document && m_document->canRedo()) {
+        m_document->redo();
+        showEdit();
+    }
+}
+
+void ViewerWindow::showExports(const std::vector<core::ExportNote>& notes) {
+    QStringList lines;
+    int written = 0;
+    for (const core::ExportNote& note : notes) {
+        if (note.written()) {
+            ++written;
+            continue;
+        }
+        const QString about = core::ConcernsTarget(note) ? Shown(note.target) : Shown(path());
+        lines << about + QStringLiteral(": ") + Text(core::Describe(note, core::Audience::Window));
+    }
+    if (written > 0) {
+        m_notice->setText(Text(core::ExportedText(written)));
+    }
+    if (!lines.isEmpty()) {
+        showFailure(lines.join(QLatin1Char('\n')));
+    }
+}
+
+void ViewerWindow::exportSaves() {
+    const std::vector<int> slots = selectedSaves();
+    if (!m_document || slots.empty()) {
+        return;
+    }
+    const std::filesystem::path folder = ToPath(dialogFolder());
+    if (slots.size() == 1) {
+        const auto taken = m_document->takeSave(slots.front());
+        if (const auto* refusal = std::get_if<core::TakeRefusal>(&taken)) {
+            tell({Text(core::Describe(*refusal, slots.front()))});
+            return;
+        }
+        const auto name = cardformat::saveFileName(std::get<cardformat::SaveData>(taken),
+                                                   cardformat::SaveFormat::Mcs);
+        const QString proposed = FromPath(folder / core::PathFromUtf8(std::get<std::string>(name)));
+        const ui::EditorDialogs::SaveChoice choice = m_dialogs.saveFileTyped(
+            this, Text(ExportFilter()), tr("Export the save"), dialogFolder(), proposed);
+        if (choice.path.isEmpty()) {
+            return;
+        }
+        const ExportChoice chosen = ExportChoiceFor(ToPath(choice.path), choice.filter);
+        showExports({m_document->exportSaveAs(slots.front(), chosen.format, chosen.path)});
+        return;
+    }
+    QStringList formats;
+    for (const std::string& name : ExportFormatNames()) {
+        formats << QString::fromStdString(name);
+    }
+    const int format =
+        m_dialogs.chooseItem(this, tr("Export saves"), tr("The format of their files:"), formats);
+    if (!ExportFormatAt(format)) {
+        return;
+    }
+    const QString into = m_dialogs.chooseFolder(this, tr("Export saves into"), dialogFolder());
+    if (into.isEmpty()) {
+        return;
+    }
+    showExports(m_document->exportSaves(slots, *ExportFormatAt(format), ToPath(into)));
 }
 
 bool ViewerWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -305,6 +690,9 @@ bool ViewerWindow::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
         copyRows();
         return true;
+    }
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize) {
+        spreadSpareWidth();
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -326,31 +714,126 @@ void ViewerWindow::copyRows() {
 }
 
 void ViewerWindow::showProblems() {
-    if (!m_card) {
+    if (!m_document) {
         return;
     }
     QStringList lines;
-    for (const core::ReportedProblem& problem : core::ProblemsOf(*m_card)) {
+    for (const core::ReportedProblem& problem : core::ProblemsOf(m_document->shown())) {
         const QString text = QString::fromStdString(problem.text);
         lines.append(problem.slot ? tr("slot %1: %2").arg(*problem.slot).arg(text) : text);
     }
     if (lines.isEmpty()) {
         lines.append(Text(core::HealthText(0)));
     }
-    m_dialogs.message(this, lines.join(QLatin1Char('\n')), windowTitle());
+    m_dialogs.message(this, lines.join(QLatin1Char('\n')),
+                      windowTitle().remove(QStringLiteral("[*]")));
 }
 
+void ViewerWindow::showAbout() {
+    m_dialogs.message(this, Text(core::AboutViewerText(MEMCARD_VERSION, qVersion())),
+                      tr("About %1").arg(QString::fromLatin1(kViewerName)));
+}
+
+std::unique_ptr<QMimeData> ViewerWindow::dragData() {
+    if (!m_document) {
+        return nullptr;
+    }
+    if (!m_dragFolder) {
+        m_dragFolder = std::make_unique<QTemporaryDir>();
+    }
+    std::vector<core::SourcedSave> saves;
+    QList<QUrl> files;
+    for (const int slot : selectedSaves()) {
+        auto taken = m_document->takeSave(slot);
+        if (!std::holds_alternative<cardformat::SaveData>(taken)) {
+            continue;
+        }
+        const cardformat::SaveData& save = std::get<cardformat::SaveData>(taken);
+        const auto name = cardformat::saveFileName(save, cardformat::SaveFormat::Mcs);
+        const QString file =
+            m_dragFolder->filePath(QString::fromStdString(std::get<std::string>(name)));
+        const QUrl url = QUrl::fromLocalFile(file);
+        if (m_dragFolder->isValid() && !files.contains(url) &&
+            core::Describe(core::WriteSaveFile(save, cardformat::SaveFormat::Mcs, ToPath(file)),
+                           save.name())
+                .empty()) {
+            files << url;
+        }
+        saves.push_back({std::get<cardformat::SaveData>(std::move(taken)), slot});
+    }
+    if (saves.empty()) {
+        return nullptr;
+    }
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls(files);
+    const std::vector<std::uint8_t> packed = PackSaves(saves);
+    data->setData(
+        QString::fromLatin1(kSavesMimeType),
+        QByteArray(reinterpret_cast<const char*>(packed.data()), qsizetype(packed.size())));
+    data->setData(QString::fromLatin1(kSourceMimeType), path().toUtf8());
+    return data;
+}
+
+namespace {
+
+std::vector<std::filesystem::path> LocalFiles(const QMimeData* data) {
+    std::vector<std::filesystem::path> files;
+    if (data == nullptr || !data->hasUrls()) {
+        return files;
+    }
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) {
+            return {};
+        }
+        files.push_back(ToPath(url.toLocalFile()));
+    }
+    return files;
+}
+
+}  // namespace
+
 void ViewerWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (!ui::DroppedFile(event->mimeData()).isEmpty()) {
+    const QMimeData* data = event->mimeData();
+    if (event->source() == m_table) {
+        return;  // a save dropped where it is would only meet its own name
+    }
+    if (!LocalFiles(data).empty() ||
+        (m_document && data->hasFormat(QString::fromLatin1(kSavesMimeType)))) {
         event->acceptProposedAction();
     }
 }
 
 void ViewerWindow::dropEvent(QDropEvent* event) {
-    const QString path = ui::DroppedFile(event->mimeData());
-    if (!path.isEmpty()) {
-        event->acceptProposedAction();
-        openPath(path);
+    const QMimeData* data = event->mimeData();
+    if (event->source() == m_table) {
+        return;
+    }
+    const std::vector<std::filesystem::path> files = LocalFiles(data);
+    if (!m_document) {
+        if (files.size() == 1) {
+            event->acceptProposedAction();
+            openPath(FromPath(files.front()));
+        }
+        return;
+    }
+    event->acceptProposedAction();
+    if (data->hasFormat(QString::fromLatin1(kSavesMimeType))) {
+        const QByteArray bytes = data->data(QString::fromLatin1(kSavesMimeType));
+        const auto saves = UnpackSaves(cardformat::ByteView(
+            reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size())));
+        if (saves) {
+            const QString source =
+                QString::fromUtf8(data->data(QString::fromLatin1(kSourceMimeType)));
+            const ImportReport report = m_document->importSaves(*saves, ToPath(source));
+            showEdit();
+            showImport(report);
+            return;
+        }
+    }
+    if (!files.empty()) {
+        const ImportReport report = m_document->importFiles(files);
+        showEdit();
+        showImport(report);
     }
 }
 

@@ -165,6 +165,15 @@ TEST(ViewerSave, ListsEveryCardFileFirstWhenOpeningAndEveryFormatWhenSaving) {
     }
 }
 
+// Save As: a name whose extension names no format takes the chosen entry's.
+TEST(ViewerSave, AddsTheChosenEntrysExtensionToANameThatNamesNoFormat) {
+    EXPECT_EQ(viewer::SaveAsPath("dir/card", 2), std::filesystem::path("dir/card.gme"));
+    EXPECT_EQ(viewer::SaveAsPath("card.MEM", 2), std::filesystem::path("card.MEM"));
+    EXPECT_EQ(viewer::SaveAsPath("card.txt", 5), std::filesystem::path("card.txt.vmp"));
+    EXPECT_EQ(viewer::SaveAsPath("card", -1), std::filesystem::path("card"));
+    EXPECT_EQ(viewer::SaveAsPath("card", 6), std::filesystem::path("card"));
+}
+
 // A name's own extension says the format; a bare name takes the chosen entry's, but for raw.
 TEST(ViewerExport, TakesTheFormatFromTheNameOrTheEntryChosen) {
     const struct {

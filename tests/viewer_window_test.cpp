@@ -28,13 +28,21 @@ using viewer::Column;
 using viewer::ViewerWindow;
 namespace fs = std::filesystem;
 
-class ScriptedDialogs final : public ui::DialogService {
+class ScriptedDialogs final : public ui::EditorDialogs {
   public:
     QString openAnswer;
     QString saveAnswer;
+    int saveFilter = -1;
+    QStringList filesAnswer;
+    QString folderAnswer;
+    int itemAnswer = -1;
+    Unsaved unsavedAnswer = Unsaved::Cancel;
     QStringList openFilters;
     QStringList saveDefaults;
+    QStringList saveFilters;
     QStringList messages;  // "title|text"
+    QStringList questions;
+    QStringList items;
 
     QString openFile(QWidget*, const QString& filter, const QString&, const QString&) override {
         openFilters.append(filter);
@@ -47,6 +55,28 @@ class ScriptedDialogs final : public ui::DialogService {
     }
     void message(QWidget*, const QString& text, const QString& title) override {
         messages.append(title + QLatin1Char('|') + text);
+    }
+    SaveChoice saveFileTyped(QWidget*, const QString& filter, const QString&, const QString&,
+                             const QString& defaultFilename) override {
+        saveFilters.append(filter);
+        saveDefaults.append(defaultFilename);
+        return {saveAnswer, saveFilter};
+    }
+    QStringList openFiles(QWidget*, const QString& filter, const QString&,
+                          const QString&) override {
+        openFilters.append(filter);
+        return filesAnswer;
+    }
+    QString chooseFolder(QWidget*, const QString&, const QString&) override {
+        return folderAnswer;
+    }
+    int chooseItem(QWidget*, const QString&, const QString&, const QStringList& offered) override {
+        items = offered;
+        return itemAnswer;
+    }
+    Unsaved askUnsaved(QWidget*, const QString& text, const QString&) override {
+        questions.append(text);
+        return unsavedAnswer;
     }
 };
 
@@ -76,6 +106,13 @@ QStringList Listing(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+// The title as the window system shows it: "[*]" is an asterisk while there are unsaved changes.
+QString Title(const ViewerWindow& window) {
+    QString title = window.windowTitle();
+    return title.replace(QStringLiteral("[*]"),
+                         window.isWindowModified() ? QStringLiteral("*") : QString());
+}
+
 // Keys go to the window as a person's would: the window shown and active.
 void Show(ViewerWindow& window) {
     window.show();
@@ -94,10 +131,10 @@ class ViewerWindowTest : public QObject {
     void showsACardWithItsNameContainerAndHealth() {
         ScriptedDialogs dialogs;
         ViewerWindow window(dialogs);
-        QCOMPARE(window.windowTitle(), QString::fromLatin1(viewer::kViewerName));
+        QCOMPARE(Title(window), QString::fromLatin1(viewer::kViewerName));
         QCOMPARE(window.windowIcon().availableSizes(), QList<QSize>({{32, 32}, {64, 64}}));
         QVERIFY(!window.load(Sample("castlevania-symphony-of-the-night.1782.gme")));
-        QCOMPARE(window.windowTitle(),
+        QCOMPARE(Title(window),
                  QStringLiteral("castlevania-symphony-of-the-night.1782.gme - DexDrive"));
         QCOMPARE(window.model().rowCount(), 15);
         QCOMPARE(TitleOf(window, 0), QStringLiteral("CASTLEVANIA-1 ALUCARD 200%"));
@@ -120,19 +157,22 @@ class ViewerWindowTest : public QObject {
         table->selectionModel()->clearSelection();
         QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(),
-                 QStringLiteral("CASTLEVANIA-2 RICHTER 195%\tSLUS-00067\tNorth America\tDRAX01\t1\t"
+                 QStringLiteral("Title\tProduct code\tRegion\tIdentifier\tBlocks\tState\tComment\t"
+                                "File name\n"
+                                "CASTLEVANIA-2 RICHTER 195%\tSLUS-00067\tNorth America\tDRAX01\t1\t"
                                 "in use\t\tBASLUS-00067DRAX01\n"));
 
         QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
         const QString text = QGuiApplication::clipboard()->text();
         const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 15);
+        QCOMPARE(lines.size(), 16);  // the titles, then the 15 slots
         for (const QString& line : lines) {
             QCOMPARE(line.count(QLatin1Char('\t')), viewer::kColumnCount - 2);
         }
-        QVERIFY2(lines[0].endsWith(QStringLiteral("\tBASLUS-00067DRAX00")), qPrintable(lines[0]));
-        QVERIFY2(lines[14].contains(QStringLiteral("\tfree\t")), qPrintable(lines[14]));
+        QVERIFY2(lines[0].startsWith(QStringLiteral("Title\t")), qPrintable(lines[0]));
+        QVERIFY2(lines[1].endsWith(QStringLiteral("\tBASLUS-00067DRAX00")), qPrintable(lines[1]));
+        QVERIFY2(lines[15].contains(QStringLiteral("\tfree\t")), qPrintable(lines[15]));
     }
 
     // Under Wayland a window may get its keys before the compositor's word that it is active,
@@ -154,9 +194,9 @@ class ViewerWindowTest : public QObject {
         QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
         const QStringList lines =
             QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 15);
-        QVERIFY2(lines[1].startsWith(QStringLiteral("CASTLEVANIA-2 RICHTER 195%\t")),
-                 qPrintable(lines[1]));
+        QCOMPARE(lines.size(), 16);
+        QVERIFY2(lines[2].startsWith(QStringLiteral("CASTLEVANIA-2 RICHTER 195%\t")),
+                 qPrintable(lines[2]));
     }
 
     void opensWithTheKeyListingEveryCardFileFirst() {
@@ -167,13 +207,13 @@ class ViewerWindowTest : public QObject {
         QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(dialogs.openFilters.size(), 1);
         QVERIFY(dialogs.openFilters[0].startsWith(QStringLiteral("All card files (*.mcd;")));
-        QCOMPARE(window.windowTitle(), QStringLiteral("m1.mcd - bleem! / raw card image"));
+        QCOMPARE(Title(window), QStringLiteral("m1.mcd - bleem! / raw card image"));
         QCOMPARE(TitleOf(window, 0), QStringLiteral("おーちゃんのお絵かきロジック"));
 
         // A cancelled dialog changes nothing.
         dialogs.openAnswer.clear();
         QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
-        QCOMPARE(window.windowTitle(), QStringLiteral("m1.mcd - bleem! / raw card image"));
+        QCOMPARE(Title(window), QStringLiteral("m1.mcd - bleem! / raw card image"));
     }
 
     void opensADroppedFile() {
@@ -215,14 +255,14 @@ class ViewerWindowTest : public QObject {
         ScriptedDialogs dialogs;
         ViewerWindow window(dialogs);
         QVERIFY(window.openPath(Sample("m1.mcd")));
-        const QString title = window.windowTitle();
+        const QString title = Title(window);
         const QString path = dir.filePath(name);
         QVERIFY(!window.openPath(path));
         QCOMPARE(dialogs.messages.size(), 1);
         const QString expected = QString::fromLatin1(viewer::kViewerName) + QLatin1Char('|') +
                                  QDir::toNativeSeparators(path) + QLatin1Char('\n') + reason;
         QVERIFY2(dialogs.messages[0].startsWith(expected), qPrintable(dialogs.messages[0]));
-        QCOMPARE(window.windowTitle(), title);
+        QCOMPARE(Title(window), title);
         QCOMPARE(window.model().rowCount(), 15);
         QCOMPARE(TitleOf(window, 0), QStringLiteral("おーちゃんのお絵かきロジック"));
         QCOMPARE(Listing(dir.path()), before);
@@ -274,12 +314,17 @@ class ViewerWindowTest : public QObject {
         QVERIFY(window.openPath(Sample(source.toLatin1().constData())));
         Show(window);
         const QString target = dir.filePath(QStringLiteral("SAVED") + extension.toUpper());
+        const QString opened = window.path();
         dialogs.saveAnswer = target;
         QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(dialogs.saveDefaults, QStringList{window.path()});
+        QCOMPARE(dialogs.saveDefaults, QStringList{opened});
         QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('\n')));
+        // The window shows the file written from then on.
+        QCOMPARE(window.path(), QFileInfo(target).absoluteFilePath());
+        QCOMPARE(window.findChild<QLabel*>("notice")->text(),
+                 QStringLiteral("Saved as ") + QFileInfo(target).fileName());
 
-        const cardformat::CardFile original = CardIn(window.path());
+        const cardformat::CardFile original = CardIn(opened);
         const cardformat::CardFile saved = CardIn(target);
         const cardformat::FormatRow* format = core::FormatNamedBy(target.toStdString());
         QVERIFY(format != nullptr);
@@ -332,11 +377,11 @@ class ViewerWindowTest : public QObject {
         Show(window);
         auto* health = window.findChild<QPushButton*>("health");
         QCOMPARE(health->text(), QStringLiteral("1 problem"));
-        const QString expected = window.windowTitle() + QStringLiteral("|slot 5: ") +
+        const QString expected = Title(window) + QStringLiteral("|slot 5: ") +
                                  QString::fromStdString(core::Describe(cardformat::Problem{
                                      cardformat::ProblemKind::DirectoryChecksum, 5}));
         QTest::mouseClick(health, Qt::LeftButton);
-        QTest::keyClick(&window, Qt::Key_I, Qt::ControlModifier);
+        QTest::keyClick(&window, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(dialogs.messages, QStringList({expected, expected}));
     }
 

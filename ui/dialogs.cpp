@@ -169,9 +169,9 @@ class QtDialogs final : public EditorDialogs {
         };
         auto dialog = MakeTypedSaveDialog(owner, filter, title, initDir, defaultFilename, ask);
         const QString path = Chosen(*dialog);
-        return {path, path.isEmpty() ? -1
-                                     : int(dialog->nameFilters().indexOf(
-                                           dialog->selectedNameFilter()))};
+        return {path, path.isEmpty()
+                          ? -1
+                          : int(dialog->nameFilters().indexOf(dialog->selectedNameFilter()))};
     }
     QStringList openFiles(QWidget* owner, const QString& filter, const QString& title,
                           const QString& initDir) override {

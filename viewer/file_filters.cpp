@@ -3,6 +3,7 @@
 #include "cardformat/container.h"
 #include "core/describe.h"
 #include "core/output_name.h"
+#include "core/save_card.h"
 #include "core/save_transfer.h"
 
 namespace viewer {
@@ -89,6 +90,16 @@ ExportChoice ExportChoiceFor(const std::filesystem::path& path, int index) {
     std::filesystem::path named = path;
     named += std::string(cardformat::saveFormatRow(format).extension);
     return {format, named};
+}
+
+std::filesystem::path SaveAsPath(const std::filesystem::path& chosen, int index) {
+    if (core::FormatNamedBy(chosen) != nullptr || index < 0 ||
+        static_cast<std::size_t>(index) >= cardformat::kFormats.size()) {
+        return chosen;
+    }
+    std::filesystem::path named = chosen;
+    named += std::string(cardformat::kFormats[static_cast<std::size_t>(index)].extension);
+    return named;
 }
 
 std::vector<std::string> ExportFormatNames() {

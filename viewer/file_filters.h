@@ -28,6 +28,11 @@ struct ExportChoice {
     std::filesystem::path path;
 };
 ExportChoice ExportChoiceFor(const std::filesystem::path& path, int index);
+// The name a card is saved as: `chosen` when its extension names a format (core::FormatNamedBy),
+// else with the extension of SaveFilter's entry `index` added; `chosen` itself for an index out
+// of range.
+std::filesystem::path SaveAsPath(const std::filesystem::path& chosen, int index);
+
 // The formats offered for several saves, in ExportFilter's order: "MCS save (.mcs)", ...
 std::vector<std::string> ExportFormatNames();
 
