@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,6 +129,52 @@ class DialogsTest : public QObject {
             QVERIFY(dialog->isVisible());  // a "no" returns to the dialog
             QCOMPARE(dialog->result(), int(QDialog::Rejected));
         }
+    }
+
+    // The editor's save dialog: a name typed without an extension takes the chosen entry's, so
+    // that it asks for the format chosen; "*" adds none.
+    void typedSaveDialogAddsTheChosenEntrysExtension_data() {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("first entry") << 0 << "card"
+                                     << "card.mcd"
+                                     << "mcd";
+        QTest::newRow("entry chosen") << 1 << "card"
+                                      << "card.gme"
+                                      << "gme";
+        QTest::newRow("an extension typed") << 1 << "card.mem"
+                                            << "card.mem"
+                                            << "gme";
+        QTest::newRow("no extension to add") << 2 << "card"
+                                             << "card"
+                                             << "";
+    }
+
+    void typedSaveDialogAddsTheChosenEntrysExtension() {
+        QFETCH(int, entry);
+        QFETCH(QString, typed);
+        QFETCH(QString, chosen);
+        QFETCH(QString, suffix);
+        QTemporaryDir dir;
+        QStringList asked;
+        auto dialog = ui::MakeTypedSaveDialog(
+            nullptr, QStringLiteral("bleem! (*.mcd)|*.mcd|DexDrive (*.gme)|*.gme|Raw save (*)|*|"),
+            QStringLiteral("Save"), dir.path(), QString(), [&](QWidget*, const QString& text) {
+                asked << text;
+                return true;
+            });
+        dialog->show();
+        dialog->selectNameFilter(dialog->nameFilters().at(entry));
+        dialog->selectFile(dir.filePath(typed));
+        QMetaObject::invokeMethod(dialog.get(), "accept");
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(dialog->selectedFiles().value(0), dir.filePath(chosen));
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].contains(QDir::toNativeSeparators(dir.filePath(chosen))),
+                 qPrintable(asked[0]));
+        QCOMPARE(ui::SuffixOfNameFilter(dialog->nameFilters().at(entry)), suffix);
     }
 };
 

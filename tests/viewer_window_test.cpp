@@ -1,9 +1,12 @@
 // The card viewer's window under the offscreen platform, driven by its keys, its dialogs answered
 // through the seam.
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -11,6 +14,8 @@
 #include <filesystem>
 
 #include "cardformat/card_file.h"
+#include "cardformat/mcs_file.h"
+#include "cardformat/save_file.h"
 #include "core/describe.h"
 #include "core/save_card.h"
 #include "drop_file.h"
@@ -18,11 +23,13 @@
 #include "qt/viewer_window.h"
 #include "qt_test_main.h"
 #include "test_card.h"
+#include "test_save.h"
 #include "test_support.h"
 #include "viewer/card_rows.h"
 
 namespace {
 
+constexpr const char* kRawSave = "BASLUS-00958GS2-7";
 using testsupport::Bytes;
 using viewer::Column;
 using viewer::ViewerWindow;
@@ -67,9 +74,7 @@ class ScriptedDialogs final : public ui::EditorDialogs {
         openFilters.append(filter);
         return filesAnswer;
     }
-    QString chooseFolder(QWidget*, const QString&, const QString&) override {
-        return folderAnswer;
-    }
+    QString chooseFolder(QWidget*, const QString&, const QString&) override { return folderAnswer; }
     int chooseItem(QWidget*, const QString&, const QString&, const QStringList& offered) override {
         items = offered;
         return itemAnswer;
@@ -104,6 +109,42 @@ QString TitleOf(ViewerWindow& window, int row) {
 
 QStringList Listing(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// A writable copy of a sample in `dir`.
+QString CopyOf(const QTemporaryDir& dir, const char* sample, const QString& as) {
+    const QString path = dir.filePath(as);
+    testsupport::WriteFile(fs::path(path.toStdString()), Read(Sample(sample)));
+    return path;
+}
+
+QString StateOf(ViewerWindow& window, int row) {
+    const auto& model = window.model();
+    return model.data(model.index(row, int(Column::State))).toString();
+}
+
+void SelectRows(ViewerWindow& window, const QList<int>& rows) {
+    auto* table = window.findChild<QTableView*>("slotTable");
+    table->clearSelection();
+    for (const int row : rows) {
+        table->selectionModel()->select(table->model()->index(row, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+QAction* Action(ViewerWindow& window, const char* name) {
+    return window.findChild<QAction*>(name);
+}
+
+QString Notice(ViewerWindow& window) {
+    return window.findChild<QLabel*>("notice")->text();
+}
+
+QString McsFile(const QString& folder, const cardformat::SaveData& save) {
+    const QString path = QDir(folder).filePath(QString::fromStdString(save.name()) + ".mcs");
+    testsupport::WriteFile(fs::path(path.toStdString()),
+                           *cardformat::writeSaveFile(save, cardformat::SaveFormat::Mcs));
+    return path;
 }
 
 // The title as the window system shows it: "[*]" is an asterisk while there are unsaved changes.
@@ -383,6 +424,344 @@ class ViewerWindowTest : public QObject {
         QTest::mouseClick(health, Qt::LeftButton);
         QTest::keyClick(&window, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(dialogs.messages, QStringList({expected, expected}));
+    }
+
+    // Started as a desktop menu starts it: room for a card, and a word of what to do.
+    void startsWithoutACardAtACardsSizeWithAHint() {
+        ScriptedDialogs dialogs;
+        ViewerWindow window(dialogs);
+        Show(window);
+        auto* hint = window.findChild<QLabel*>("hint");
+        QVERIFY(hint->isVisible());
+        QVERIFY2(hint->text().contains("Ctrl+O"), qPrintable(hint->text()));
+        QVERIFY2(window.width() >= 600 && window.height() >= 400,
+                 qPrintable(QStringLiteral("%1x%2").arg(window.width()).arg(window.height())));
+        for (const char* action : {"actionSave", "actionImport", "actionExport", "actionDelete",
+                                   "actionRestore", "actionUndo", "actionRedo"}) {
+            QVERIFY2(!Action(window, action)->isEnabled(), action);
+        }
+        QVERIFY(window.openPath(Sample("m1.mcd")));
+        QVERIFY(!hint->isVisible());
+    }
+
+    // Delete, undo, redo and save, with the asterisk in the title while the card differs from
+    // its file.
+    void deletesUndoesRedoesAndSavesWithTheKeys() {
+        QTemporaryDir dir;
+        const QString path = CopyOf(dir, "m1.mcd", "card.mcd");
+        const Bytes read = Read(path);
+        ScriptedDialogs dialogs;
+        ViewerWindow window(dialogs);
+        QVERIFY(window.openPath(path));
+        Show(window);
+        SelectRows(window, {1, 6});  // slot 2, and a later block of slot 6's save
+        QTest::keyClick(&window, Qt::Key_Delete);
+        QCOMPARE(StateOf(window, 1), QStringLiteral("deleted"));
+        QCOMPARE(StateOf(window, 5), QStringLiteral("deleted"));
+        QCOMPARE(Title(window), QStringLiteral("card.mcd* - bleem! / raw card image"));
+        QCOMPARE(Action(window, "actionUndo")->text(), QStringLiteral("&Undo Delete 2 saves"));
+        QCOMPARE(Notice(window), QStringLiteral("Delete 2 saves"));
+        QVERIFY(Action(window, "actionRestore")->isEnabled());
+        QVERIFY(!Action(window, "actionDelete")->isEnabled());
+
+        QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(StateOf(window, 1), QStringLiteral("in use"));
+        QCOMPARE(Title(window), QStringLiteral("card.mcd - bleem! / raw card image"));
+        QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(StateOf(window, 5), QStringLiteral("deleted"));
+        QVERIFY2(Read(path) == read, "nothing is written before Save");
+
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(Title(window), QStringLiteral("card.mcd - bleem! / raw card image"));
+        QCOMPARE(Notice(window), QStringLiteral("Saved card.mcd"));
+        QVERIFY(dialogs.messages.isEmpty());
+        const cardformat::CardFile saved = CardIn(path);
+        QVERIFY(saved.card.model.saves[1].deleted);
+        QCOMPARE(saved.card.model.saves[1].fileName, std::string("BASLUS-00603-DASH00"));
+    }
+
+    void restoresADeletedSave() {
+        QTemporaryDir dir;
+        ScriptedDialogs dialogs;
+        ViewerWindow window(dialogs);
+        QVERIFY(window.openPath(CopyOf(dir, "gran-turismo.26537.gme", "gt.gme")));
+        SelectRows(window, {0, 6});  // GT_COMPRESS01, deleted; GT game data, in use
+        QVERIFY(Action(window, "actionDelete")->isEnabled());
+        Action(window, "actionRestore")->trigger();
+        QCOMPARE(StateOf(window, 0), QStringLiteral("in use"));
+        QCOMPARE(StateOf(window, 6), QStringLiteral("in use"));
+        QCOMPARE(Action(window, "actionUndo")->text(),
+                 QStringLiteral("&Undo Restore GT_COMPRESS01"));
+    }
+
+    // The same refusals as cardconv's, as messages; the card stays as it was.
+    void refusesEditsAsCardconvDoesAndChangesNothing() {
+        testsupport::TestCard image;
+        image.addSave({2}, "BASLUS-00001", {'A'});
+        image.directoryFrame(5)[0x20] ^= 0x01;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("damaged.mcd");
+        testsupport::WriteFile(fs::path(path.toStdString()), image.bytes());
+        ScriptedDialogs dialogs;
+        ViewerWindow window(dialogs);
+        QVERIFY(window.openPath(path));
+        SelectRows(window, {1});
+        window.deleteSaves();
+        QCOMPARE(StateOf(window, 1), QStringLiteral("in use"));
+        QVERIFY(!window.isWindowModified());
+        QVERIFY(!Action(window, "actionUndo")->isEnabled());
+        QCOMPARE(dialogs.messages,
+                 QStringList{QString::fromLatin1(viewer::kViewerName) + '|' +
+                             QDir::toNativeSeparators(path) +
+                             "\nnot edited: its directory has problems: slot 5: the directory "
+                             "frame's checksum is wrong"});
+        QCOMPARE(Read(path), image.bytes());
+    }
+
+    void importsSaveFilesAndCardsAndNamesWhatItRefused() {
+        QTemporaryDir dir;
+        const QString path = CopyOf(dir, "castlevania-symphony-of-the-night.1782.gme", "c.gme");
+        const QString notes = dir.filePath("notes.txt");
+        testsupport::WriteFile(fs::path(notes.toStdString()), Bytes(40, 'x'));
+        const QString taken = McsFile(dir.path(), testsupport::MakeSave("BASLUS-00067DRAX01", 1));
+        ScriptedDialogs dialogs;
+        ViewerWindow window(dialogs);
+        QVERIFY(window.openPath(path));
+        Show(window);
+        dialogs.filesAnswer = {Sample(kRawSave), notes, taken,
+                               Sample("street-fighter-ex2-plus.17782.mcr")};
+        QTest::keyClick(&window, Qt::Key_I, Qt::ControlModifier);
+        QVERIFY(dialogs.openFilters.last().startsWith("Saves and cards (*.mcs;"));
+        QCOMPARE(TitleOf(window, 2), QStringLiteral("SUIKODEN2-(7) LV60  32:54:42"));
+        QCOMPARE(TitleOf(window, 4), QStringLiteral("STREETFIGHTEREX2PLUS SYSTEM DATA"));
+        QCOMPARE(Notice(window), QStringLiteral("Imported 2 saves"));
+        QCOMPARE(Action(window, "actionUndo")->text(), QStringLiteral("&Undo Import 2 saves"));
+        QCOMPARE(dialogs.messages.size(), 1);
+        QCOMPARE(dialogs.messages[0],
+                 QString::fromLatin1(viewer::kViewerName) + '|' + QDir::toNativeSeparators(path) +
+                     '\n' + QDir::toNativeSeparators(notes) +
+                     ": neither a card nor a save file (40 bytes, no card image and no save's "
+                     "blocks of 8192 bytes)\n" +
+                     QDir::toNativeSeparators(taken) +
+                     ": not imported: the save in slot 2 is named BASLUS-00067DRAX01 already; "
+                     "delete it first to replace it");
+        QCOMPARE(Read(path), Read(Sample("castlevania-symphony-of-the-night.1782.gme")));
+    }
+
+    // One save: the Save dialog proposes NAME.mcs beside the card; the typed extension, or else
+    // the entry chosen, says the format.
+    void exportsOneSaveInTheFormatChosen_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<int>("format");
+        QTest::newRow("as proposed") << "BASLUS-00603-DASH00.mcs" << 0 << "BASLUS-00603-DASH00.mcs"
+                                     << int(cardformat::SaveFormat::Mcs);
+        QTest::newRow("typed .psv")
+            << "dash.psv" << 0 << "dash.psv" << int(cardformat::SaveFormat::Psv);
+        QTest::newRow("bare name, .pda entry")
+            << "dash" << 5 << "dash.pda" << int(cardformat::SaveFormat::Pda);
+        QTest::newRow("raw, named after the save")
+            << "BASLUS-00603-DASH00" << 7 << "BASLUS-00603-DASH00"
+            << int(cardformat::SaveFormat::Raw);
+    }
+
+    void exportsOneSaveInTheFormatChosen() {
+        QFETCH(QString, answer);
+        QFETCH(int, entry);
+        QFETCH(QString, written);
+        QFETCH(int, format);
+        QTemporaryDir dir;
+        const QString path = CopyOf(dir, "m1.mcd", "card.mcd");
+        ScriptedDialogs dialogs;
+        ViewerWindow window(dialogs);
+        QVERIFY(window.openPath(path));
+        Show(window);
+        SelectRows(window, {1});
+        dialogs.saveAnswer = dir.filePath(answer);
+        dialogs.saveFilter = entry;
+        QTest::keyClick(&window, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(dialogs.saveDefaults, QStringList{dir.filePath("BASLUS-00603-DASH00.mcs")});
+        QVERIFY(dialogs.saveFilters[0].startsWith("MCS save (*.mcs)|*.mcs|"));
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('\n')));
+        QCOMPARE(Notice(window), QStringLiteral("Exported 1 save"));
+        const auto read =
+            cardformat::readSaveFile(Read(dir.filePath(written)), written.toStdString());
+        QVERIFY(std::holds_alternative<cardformat::SaveFileRead>(read));
+        QCOMPARE(int(std::get<cardformat::SaveFileRead>(read).format), format);
+        QCOMPARE(std::get<cardformat::SaveFileRead>(read).save.name(),
+                 std::string("BASLUS-00603-DASH00"));
+        QVERIFY(!window.isWindowModified());
+    }
+
+    void exportsSeveralSavesIntoAFolderOrSaysWhyNot() {
+        QTemporaryDir dir;
+        const QString path = CopyOf(dir, "m1.mcd", "card.mcd");
+        QVERIFY(QDir(dir.path()).mkdir("out"));
+        ScriptedDialogs dialogs;
+        ViewerWindow window(dialogs);
+        QVERIFY(window.openPath(path));
+        SelectRows(window, {0, 1, 14});  // two saves and a free slot
+        dialogs.itemAnswer = 6;
+        dialogs.folderAnswer = dir.filePath("out");
+        window.exportSaves();
+        QCOMPARE(dialogs.items.size(), qsizetype(cardformat::kSaveFormats.size()));
+        QCOMPARE(dialogs.items[6], QStringLiteral("PS3 save (.psv)"));
+        QCOMPARE(Listing(dir.filePath("out")),
+                 QStringList({"BASLUS-006032D444153483030.PSV", "BISLPS-00093.PSV"}));
+        QCOMPARE(Notice(window), QStringLiteral("Exported 2 saves"));
+
+        // A raw file's name must read back as its save: one that would not is refused.
+        SelectRows(window, {1});
+        dialogs.saveAnswer = dir.filePath("out/dash");
+        dialogs.saveFilter = 7;
+        window.exportSaves();
+        QCOMPARE(dialogs.messages,
+                 QStringList{QString::fromLatin1(viewer::kViewerName) + '|' +
+                             QDir::toNativeSeparators(dir.filePath("out/dash")) +
+                             ": not written: a raw save's file must be named after its save, "
+                             "BASLUS-00603-DASH00, or it reads back as another save"});
+        QVERIFY(!QFile::exists(dir.filePath("out/dash")));
+    }
+
+    void asksBeforeUnsavedChangesAreLost_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("answer");
+        for (const char* how : {"close", "open", "reload"}) {
+            QTest::addRow("%s, save", how) << how << int(ui::EditorDialogs::Unsaved::Save);
+            QTest::addRow("%s, discard", how) << how << int(ui::EditorDialogs::Unsaved::Discard);
+            QTest::addRow("%s, cancel", how) << how << int(ui::EditorDialogs::Unsaved::Cancel);
+        }
+    }
+
+    void asksBeforeUnsavedChangesAreLost() {
+        QFETCH(QString, how);
+        QFETCH(int, answer);
+        QTemporaryDir dir;
+        const QString path = CopyOf(dir, "m1.mcd", "card.mcd");
+        const Bytes read = Read(path);
+        ScriptedDialogs dialogs;
+        ViewerWindow window(dialogs);
+        QVERIFY(window.openPath(path));
+        Show(window);
+        SelectRows(window, {0});
+        window.deleteSaves();
+        dialogs.unsavedAnswer = ui::EditorDialogs::Unsaved(answer);
+        dialogs.openAnswer = Sample("blank.mcd");
+        if (how == "close") {
+            window.close();
+        } else if (how == "open") {
+            QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+        } else {
+            QTest::keyClick(&window, Qt::Key_F5);
+        }
+        QCOMPARE(dialogs.questions,
+                 QStringList{"The card of card.mcd has changes that are not saved.\nSave them "
+                             "first?"});
+        const bool cancelled = answer == int(ui::EditorDialogs::Unsaved::Cancel);
+        const bool saved = answer == int(ui::EditorDialogs::Unsaved::Save);
+        QCOMPARE(window.isVisible(), how != "close" || cancelled);
+        if (how != "close") {
+            QCOMPARE(window.isWindowModified(), cancelled);
+        }
+        QCOMPARE(Read(path) == read, !saved);
+        if (!cancelled && how == "open") {
+            QCOMPARE(window.path(), QFileInfo(Sample("blank.mcd")).absoluteFilePath());
+        }
+        if (!cancelled && how == "reload") {
+            QCOMPARE(StateOf(window, 0),
+                     saved ? QStringLiteral("deleted") : QStringLiteral("in use"));
+        }
+    }
+
+    // A save dragged from one window is copied into another's card; a file manager takes it
+    // as the .mcs file the drag carries; files dropped on a card are imported.
+    void dragsSavesBetweenWindowsAndToAndFromFiles() {
+        QTemporaryDir dir;
+        ScriptedDialogs dialogs;
+        ViewerWindow from(dialogs);
+        QVERIFY(from.openPath(CopyOf(dir, "m1.mcd", "m1.mcd")));
+        ViewerWindow to(dialogs);
+        QVERIFY(to.openPath(CopyOf(dir, "castlevania-symphony-of-the-night.1782.gme", "c.gme")));
+
+        SelectRows(from, {0, 5});
+        const std::unique_ptr<QMimeData> data = from.dragData();
+        QVERIFY(data != nullptr);
+        QCOMPARE(data->urls().size(), 2);
+        const QString file = data->urls()[0].toLocalFile();
+        QCOMPARE(QFileInfo(file).fileName(), QStringLiteral("BISLPS-00093.mcs"));
+        QVERIFY(Read(file) == cardformat::writeMcsFile(std::get<cardformat::SaveData>(
+                                  cardformat::exportSave(CardIn(from.path()).card, 1))));
+
+        const auto dropOn = [&data](ViewerWindow& window) {
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(&window, &enter);
+            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data.get(), Qt::LeftButton,
+                            Qt::NoModifier);
+            QApplication::sendEvent(&window, &drop);
+            return enter.isAccepted();
+        };
+        QVERIFY(dropOn(to));
+        QCOMPARE(TitleOf(to, 2), QStringLiteral("おーちゃんのお絵かきロジック"));
+        QCOMPARE(TitleOf(to, 3), QStringLiteral("孔明伝 1:四章二幕 26:37"));
+        QVERIFY(to.isWindowModified());
+        QVERIFY(!from.isWindowModified());
+
+        // The same saves again: each name is in use now, and the message names their card.
+        QVERIFY(dropOn(to));
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY2(dialogs.messages[0].contains(QDir::toNativeSeparators(from.path()) +
+                                              ": slot 6: not imported: the save in slot 4"),
+                 qPrintable(dialogs.messages[0]));
+
+        QVERIFY(testsupport::DropFile(to, Sample(kRawSave)));
+        QCOMPARE(TitleOf(to, 6), QStringLiteral("SUIKODEN2-(7) LV60  32:54:42"));
+        QCOMPARE(Action(to, "actionUndo")->text(),
+                 QStringLiteral("&Undo Import BASLUS-00958GS2-7"));
+    }
+
+    // Save As with a bare name takes the chosen entry's extension, and says it saved.
+    void savesAsTheFormatOfTheEntryChosen() {
+        QTemporaryDir dir;
+        ScriptedDialogs dialogs;
+        ViewerWindow window(dialogs);
+        QVERIFY(window.openPath(CopyOf(dir, "m1.mcd", "card.mcd")));
+        dialogs.saveAnswer = dir.filePath("copy");
+        dialogs.saveFilter = 2;
+        window.saveAs();
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('\n')));
+        QCOMPARE(CardIn(dir.filePath("copy.gme")).located.container,
+                 cardformat::Container::DexDrive);
+        QCOMPARE(Title(window), QStringLiteral("copy.gme - DexDrive"));
+        QCOMPARE(Notice(window), QStringLiteral("Saved as copy.gme"));
+    }
+
+    // The comments take the width the other columns leave; the stored names keep theirs.
+    void givesTheSpareWidthToTheComments() {
+        ScriptedDialogs dialogs;
+        ViewerWindow window(dialogs);
+        QVERIFY(window.openPath(Sample("gran-turismo.26537-output.gme")));
+        Show(window);
+        auto* table = window.findChild<QTableView*>("slotTable");
+        window.resize(window.width() + 400, window.height());
+        const int fileName = table->columnWidth(int(Column::FileName));
+        QTRY_COMPARE(table->horizontalHeader()->length(), table->viewport()->width());
+        QCOMPARE(table->columnWidth(int(Column::FileName)), fileName);
+        QVERIFY(table->columnWidth(int(Column::Comment)) >
+                table->fontMetrics().averageCharWidth() * 40);
+    }
+
+    void showsItsVersionAndLicence() {
+        ScriptedDialogs dialogs;
+        ViewerWindow window(dialogs);
+        Action(window, "actionAbout")->trigger();
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY2(dialogs.messages[0].startsWith("About PlayStation Memory Card Viewer|"
+                                                "PlayStation Memory Card Viewer 0.1.0\n"),
+                 qPrintable(dialogs.messages[0]));
+        QVERIFY(dialogs.messages[0].contains("Licence: "));
+        QVERIFY(dialogs.messages[0].contains(QString::fromLatin1(qVersion())));
     }
 
     void quitsWithTheKey() {

@@ -41,6 +41,12 @@ QString DialogFolder(const QString& folder) {
 #endif
 }
 
+QString SuffixOfNameFilter(const QString& nameFilter) {
+    static const QRegularExpression firstPattern(QStringLiteral("\\(\\*\\.([^ ;)*]+)[ ;)]"));
+    const QRegularExpressionMatch match = firstPattern.match(nameFilter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
 namespace {
 
 // The toolkit's own dialog (the same on every platform), with a question before a save is
@@ -50,7 +56,13 @@ class CardFileDialog final : public QFileDialog {
     CardFileDialog(QWidget* owner, const QString& title, Confirm confirm)
         : QFileDialog(owner, title), m_confirm(std::move(confirm)) {}
 
+    // A name without an extension takes that of the entry chosen when the dialog is accepted.
+    void followFilter() { m_followFilter = true; }
+
     void accept() override {
+        if (m_followFilter) {
+            setDefaultSuffix(SuffixOfNameFilter(selectedNameFilter()));
+        }
         if (acceptMode() == QFileDialog::AcceptSave && m_confirm) {
             const QString chosen = selectedFiles().value(0);
             const QFileInfo info(chosen);
@@ -69,10 +81,11 @@ class CardFileDialog final : public QFileDialog {
 
   private:
     Confirm m_confirm;
+    bool m_followFilter = false;
 };
 
-std::unique_ptr<QFileDialog> MakeDialog(QWidget* owner, const QString& filter, const QString& title,
-                                        Confirm confirm) {
+std::unique_ptr<CardFileDialog> MakeDialog(QWidget* owner, const QString& filter,
+                                           const QString& title, Confirm confirm) {
     auto dialog = std::make_unique<CardFileDialog>(owner, title, std::move(confirm));
     dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
                        QFileDialog::DontConfirmOverwrite);
@@ -99,9 +112,11 @@ std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* owner, const QString& filte
     return dialog;
 }
 
-std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* owner, const QString& filter,
-                                            const QString& title, const QString& initDir,
-                                            const QString& defaultFilename, Confirm confirm) {
+namespace {
+
+std::unique_ptr<CardFileDialog> MakeSaving(QWidget* owner, const QString& filter,
+                                           const QString& title, const QString& initDir,
+                                           const QString& defaultFilename, Confirm confirm) {
     auto dialog = MakeDialog(owner, filter, title, std::move(confirm));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
@@ -113,22 +128,19 @@ std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* owner, const QString& filte
     return dialog;
 }
 
-QString SuffixOfNameFilter(const QString& nameFilter) {
-    static const QRegularExpression firstPattern(QStringLiteral("\\(\\*\\.([^ ;)*]+)[ ;)]"));
-    const QRegularExpressionMatch match = firstPattern.match(nameFilter);
-    return match.hasMatch() ? match.captured(1) : QString();
+}  // namespace
+
+std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* owner, const QString& filter,
+                                            const QString& title, const QString& initDir,
+                                            const QString& defaultFilename, Confirm confirm) {
+    return MakeSaving(owner, filter, title, initDir, defaultFilename, std::move(confirm));
 }
 
 std::unique_ptr<QFileDialog> MakeTypedSaveDialog(QWidget* owner, const QString& filter,
                                                  const QString& title, const QString& initDir,
                                                  const QString& defaultFilename, Confirm confirm) {
-    auto dialog =
-        MakeSaveDialog(owner, filter, title, initDir, defaultFilename, std::move(confirm));
-    QFileDialog* shown = dialog.get();
-    shown->setDefaultSuffix(SuffixOfNameFilter(shown->selectedNameFilter()));
-    QObject::connect(shown, &QFileDialog::filterSelected, shown, [shown](const QString& entry) {
-        shown->setDefaultSuffix(SuffixOfNameFilter(entry));
-    });
+    auto dialog = MakeSaving(owner, filter, title, initDir, defaultFilename, std::move(confirm));
+    dialog->followFilter();
     return dialog;
 }
 

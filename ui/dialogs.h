@@ -81,8 +81,8 @@ std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* owner, const QString& filte
 std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* owner, const QString& filter,
                                             const QString& title, const QString& initDir,
                                             const QString& defaultFilename, Confirm confirm);
-// A save dialog whose default suffix follows the entry chosen ("*.gme" adds "gme" to a bare
-// name; "*" adds none), so that the name it gives asks for the format chosen.
+// A save dialog that adds the extension of the entry chosen to a name without one ("*.gme" adds
+// "gme"; "*" adds none), so that the name it gives asks for the format chosen.
 std::unique_ptr<QFileDialog> MakeTypedSaveDialog(QWidget* owner, const QString& filter,
                                                  const QString& title, const QString& initDir,
                                                  const QString& defaultFilename, Confirm confirm);
