@@ -124,7 +124,7 @@ e2e_key Escape
 e2e_wait_exit "$SELECTOR"
 
 # The card viewer, a Wayland client too: its rows, selected and copied with the keys, are the
-# card's: one line a slot, the saves of the DexDrive file in its first two.
+# card's: the columns' titles, then one line a slot, the DexDrive file's saves in the first two.
 e2e_start "$E2E_BIN/cardview" "$E2E_SAMPLES/castlevania-symphony-of-the-night.1782.gme"
 VIEWER=$E2E_PID
 weston_wait_window "castlevania-symphony-of-the-night.1782.gme - DexDrive"
@@ -143,11 +143,11 @@ while [ -z "$rows" ] || [ "$rows" == "$before" ]; do
     rows=$(weston_clipboard)
 done
 printf '%s\n' "$rows" >"$E2E_ARTIFACTS/viewer-rows.txt"
-e2e_expect_equal "$(wc -l <<<"$rows")" 15 "rows the viewer copied"
-e2e_expect_equal "$(sed -n 1,2p <<<"$rows" | cut -f1,8 | tr '\t' ' ')" \
+e2e_expect_equal "$(wc -l <<<"$rows")" 16 "rows the viewer copied, after the titles' line"
+e2e_expect_equal "$(sed -n 2,3p <<<"$rows" | cut -f1,8 | tr '\t' ' ')" \
     "CASTLEVANIA-1 ALUCARD 200% BASLUS-00067DRAX00
 CASTLEVANIA-2 RICHTER 195% BASLUS-00067DRAX01" "the saves the viewer copied"
-e2e_expect_equal "$(sed -n 3,15p <<<"$rows" | cut -f6 | sort -u)" "free" "the other slots"
+e2e_expect_equal "$(sed -n 4,16p <<<"$rows" | cut -f6 | sort -u)" "free" "the other slots"
 # The last read took the keyboard; should Ctrl+Q come back before the window is active again,
 # its shortcut cannot fire, and a person would press it once more.
 for attempt in 1 2 3; do
