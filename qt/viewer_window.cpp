@@ -378,7 +378,7 @@ void ViewerWindow::estimateColumns() {
         return std::min(units, 12 * maxCharacters) * average / 10;
     };
     // Without a card, room for what a card's rows typically hold.
-    const std::array<int, kColumnCount> typical{0, 32, 10, 13, 8, 2, 22, kCommentCharacters, 20};
+    const std::array<int, kColumnCount> typical{0, 26, 10, 13, 8, 2, 22, 20, 20};
     for (int column = 0; column < kColumnCount; ++column) {
         const int limit = column == int(Column::Comment) ? kCommentCharacters : 256;
         int width = estimate(m_model->headerData(column, Qt::Horizontal).toString(), limit);

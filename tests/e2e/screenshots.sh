@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes docs/screenshots/: each of the seven windows as it first appears, the selector waiting for
 # a target, a converter with the message of a finished batch, and the card viewer showing a card
-# at 1x and 2x. Runs under its own X server.
+# at 1x and 2x, started without a card, and editing one (its File and Edit menus). Runs under its
+# own X server.
 # Usage: tests/e2e/screenshots.sh BIN_FOLDER SAMPLES_FOLDER OUTPUT_FOLDER
 E2E_BIN=$(cd "$1" && pwd)
 E2E_SAMPLES=$(cd "$2" && pwd)
@@ -74,4 +75,33 @@ for scale in 1 2; do
     kill "$E2E_PID"
     e2e_wait_exit "$E2E_PID"
 done
+# Started as a desktop menu starts it, without a card.
+e2e_start "$E2E_BIN/cardview"
+win=$(e2e_wait_window "$(e2e_title 'PlayStation Memory Card Viewer')")
+sleep 0.8
+shot cardview-empty.png "$win"
+kill "$E2E_PID"
+e2e_wait_exit "$E2E_PID"
+# Editing a copy of the card: its File menu, then a save deleted and the Edit menu that undoes it.
+cards="$E2E_WORK/edit"
+mkdir "$cards"
+cp "$E2E_SAMPLES/m1.mcd" "$cards/m1.mcd"
+chmod u+w "$cards/m1.mcd"
+e2e_start "$E2E_BIN/cardview" "$cards/m1.mcd"
+win=$(e2e_wait_window "$(e2e_title 'm1.mcd - bleem! / raw card image')")
+sleep 0.8
+e2e_focus "$win"
+e2e_key ctrl+Home Down
+e2e_key alt+f
+sleep 0.5
+shot cardview-file-menu.png "$win"
+e2e_key Escape
+e2e_key Delete
+e2e_wait_window "$(e2e_title 'm1.mcd* - bleem! / raw card image')" >/dev/null
+e2e_key alt+e
+sleep 0.5
+shot cardview-edit-menu.png "$win"
+e2e_key Escape
+kill "$E2E_PID"
+e2e_wait_exit "$E2E_PID"
 echo "screenshots in $out"
