@@ -10,9 +10,11 @@ static_assert(kVmpMagicOffset == 0);
 
 namespace {
 
+// An empty prefix (a bare image's magic) has no bytes to compare, and may have no address either.
 bool BeginsWith(ByteView bytes, std::size_t offset, ByteView prefix) {
     return bytes.size() >= offset + prefix.size() &&
-           std::memcmp(bytes.data() + offset, prefix.data(), prefix.size()) == 0;
+           (prefix.empty() ||
+            std::memcmp(bytes.data() + offset, prefix.data(), prefix.size()) == 0);
 }
 
 bool BeginsWith(ByteView bytes, std::string_view prefix) {
