@@ -30,14 +30,16 @@ std::string Shown(const std::vector<std::uint8_t>& answer) {
     const bool printable = std::all_of(answer.begin(), answer.end(), [](std::uint8_t byte) {
         return byte >= kFirstPrintable && byte <= kLastPrintable;
     });
-    if (printable) {
-        return "\"" + std::string(answer.begin(), answer.end()) + "\"";
-    }
+    // Built by appending: GCC 12 at -O3 warns falsely about temporaries joined with +.
     std::string text;
+    if (printable) {
+        text.append("\"").append(answer.begin(), answer.end()).append("\"");
+        return text;
+    }
     for (const std::uint8_t byte : answer) {
         std::array<char, 4> hex{};
         std::snprintf(hex.data(), hex.size(), "%02X", byte);
-        text += (text.empty() ? "" : " ") + std::string(hex.data());
+        text.append(text.empty() ? "" : " ").append(hex.data());
     }
     return text;
 }
