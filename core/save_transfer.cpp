@@ -28,9 +28,25 @@ std::string NameText(const fs::path& name) {
     return PathToDisplay(name.filename());
 }
 
-bool SameFile(const fs::path& a, const fs::path& b) {
+// Whether `target` is the card's own file or one an export wrote before. Only a name that names
+// a file already can be either: the files are compared only then.
+std::optional<ExportClash> ClashOf(const fs::path& target, const fs::path& card,
+                                   const std::vector<fs::path>& written) {
     std::error_code error;
-    return a.lexically_normal() == b.lexically_normal() || fs::equivalent(a, b, error);
+    if (!fs::exists(fs::symlink_status(target, error))) {
+        return std::nullopt;
+    }
+    const auto same = [&target, &error](const fs::path& other) {
+        return target.lexically_normal() == other.lexically_normal() ||
+               fs::equivalent(target, other, error);
+    };
+    if (same(card)) {
+        return ExportClash::IsCard;
+    }
+    if (std::any_of(written.begin(), written.end(), same)) {
+        return ExportClash::WrittenBefore;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -217,13 +233,8 @@ ExportNote ExportOne(const cardformat::CardFile& file, const fs::path& cardPath,
         return note;
     }
     note.target = std::get<fs::path>(target);
-    if (SameFile(note.target, cardPath)) {
-        note.what = ExportClash::IsCard;
-        return note;
-    }
-    if (std::any_of(written.begin(), written.end(),
-                    [&note](const fs::path& other) { return SameFile(note.target, other); })) {
-        note.what = ExportClash::WrittenBefore;
+    if (const std::optional<ExportClash> clash = ClashOf(note.target, cardPath, written)) {
+        note.what = *clash;
         return note;
     }
     std::visit([&note](const auto& result) { note.what = result; },

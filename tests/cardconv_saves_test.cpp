@@ -12,6 +12,7 @@
 #include "cardformat/card_edit.h"
 #include "cardformat/card_file.h"
 #include "cardformat/frame.h"
+#include "cardformat/mcs_file.h"
 #include "cardformat/psv_file.h"
 #include "cardformat/save_file.h"
 #include "run_cardconv.h"
@@ -452,10 +453,11 @@ TEST(CardconvExport, TakesTheSlotsNamedDeletedOnesTooAndSaysWhatIsNoSave) {
 }
 
 // A raw save's file is named by the save alone: a name that cannot be a file's, or would be the
-// card's own, is refused, and --as mcs writes it.
+// card's own, is refused, and --as mcs writes it; but never over another save of the export.
 TEST(CardconvExport, RefusesARawNameThatCannotBeItsFile) {
     testsupport::TestCard image;
     image.addSave({1}, "BASLUS-0/SLASH", {'A'}).addSave({2}, "card.mcd", {'B'});
+    image.addSave({3}, "BASLUS-0_SLASH", {'C'});
     TempDir dir;
     const fs::path card = dir / "card.mcd";
     WriteFile(card, image.bytes());
@@ -468,11 +470,17 @@ TEST(CardconvExport, RefusesARawNameThatCannotBeItsFile) {
                            "cardconv: " +
                            S(card) + ": not written: it is the card's own file\n");
     EXPECT_EQ(ReadFile(card), image.bytes());
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"card.mcd"});
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"BASLUS-0_SLASH", "card.mcd"}));
 
-    EXPECT_EQ(Cardconv({"export", S(card)}).exitCode, 0);
-    EXPECT_EQ(dir.names(),
-              (std::vector<std::string>{"BASLUS-0_SLASH.mcs", "card.mcd", "card.mcd.mcs"}));
+    const Outcome mcs = Cardconv({"export", S(card)});
+    EXPECT_EQ(mcs.exitCode, 1);
+    EXPECT_EQ(mcs.err, "cardconv: " + S(dir / "BASLUS-0_SLASH.mcs") +
+                           ": not written: another save of this export was written under this "
+                           "name\n");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"BASLUS-0_SLASH", "BASLUS-0_SLASH.mcs",
+                                                     "card.mcd", "card.mcd.mcs"}));
+    EXPECT_EQ(ReadFile(dir / "BASLUS-0_SLASH.mcs")[cardformat::kMcsHeaderSize + 4], 'A')
+        << "the first save's";
 }
 
 }  // namespace
