@@ -44,8 +44,14 @@ void appendUtf8(std::string& out, char32_t c) {
 }  // namespace
 
 std::string decodeTitle(ByteView shiftJis) {
+    const ByteView bytes = untilNul(shiftJis);
+    // Shift-JIS (code page 932) reads ASCII as ASCII: most titles need no converter.
+    const bool ascii =
+        std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t byte) { return byte < 0x80; });
+    const std::u32string codes = ascii ? std::u32string(bytes.begin(), bytes.end())
+                                       : native::decode(native::CodePage::ShiftJis932, bytes);
     std::string title;
-    for (char32_t c : native::decode(native::CodePage::ShiftJis932, untilNul(shiftJis))) {
+    for (char32_t c : codes) {
         if (c >= kFirstFullWidth && c <= kLastFullWidth) {
             c -= kFullWidthShift;
         } else if (c == kIdeographicSpace) {
