@@ -4,7 +4,11 @@
 // history of card values with each edit's name for Undo and Redo, whether the card differs from
 // what its file holds, the edits (import, delete, restore), the exports, and Save and Save As.
 // A window shows shown() and asks the document for every change; the Qt viewer and the Windows
-// one share it.
+// one share it. What the window does itself: the dialogs that name files and formats (the
+// choices in file_filters.h), a question before a modified() card is closed or replaced, the
+// title's mark of modified(), the words of every report through core::Describe(...,
+// core::Audience::Window), and the drags (save_drag.h). It writes nothing but through the
+// document's save(), saveAs() and exports.
 //
 // The facts of the file (cardformat::CardFile) describe the file on the disk. Once the card is
 // edited, a save writes the card whole, and a .vmp signed anew, so that after a save the facts
