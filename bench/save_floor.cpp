@@ -41,8 +41,8 @@ bool ReadWhole(const char* path, std::vector<unsigned char>& bytes) {
 
 bool WriteWhole(const std::string& target, const unsigned char* bytes, std::size_t size) {
     const std::size_t slash = target.rfind('/');
-    const std::string temporary = target.substr(0, slash + 1) + "." +
-                                  target.substr(slash + 1) + ".tmp";
+    const std::string temporary =
+        target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".tmp";
     const int out = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (out < 0) {
         return false;
