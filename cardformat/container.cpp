@@ -98,12 +98,20 @@ std::variant<LocatedImage, Unrecognised> LocateImage(ByteView file, std::string_
 }
 
 const FormatRow* FormatNamed(std::string_view name) {
+    // People write an extension as they see it in a file name: ".GME" names the format too.
+    if (name.starts_with('.')) {
+        name.remove_prefix(1);
+    }
     if (name.empty()) {
         return nullptr;
     }
-    const auto* row = std::ranges::find_if(kFormats, [name](const FormatRow& row) {
-        return std::ranges::find(row.names, name) != row.names.end();
-    });
+    const auto same = [name](std::string_view own) {
+        return own.size() == name.size() &&
+               std::equal(own.begin(), own.end(), name.begin(),
+                          [](char a, char b) { return a == Lower(b); });
+    };
+    const auto* row = std::ranges::find_if(
+        kFormats, [&](const FormatRow& row) { return std::ranges::any_of(row.names, same); });
     return row == kFormats.end() ? nullptr : &*row;
 }
 

@@ -101,7 +101,8 @@ constexpr std::string_view ExtensionOf(CardFormat format) {
     return RowOf(format).extension;
 }
 
-// The format a command line names, by any of its names; nullptr for none.
+// The format a command line names, by any of its names in any case, with or without a leading
+// dot (".GME"); nullptr for none.
 const FormatRow* FormatNamed(std::string_view name);
 
 // Where a file's card image is.

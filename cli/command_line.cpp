@@ -13,7 +13,8 @@ constexpr std::array<OptionRow, 4> kOptions{{
     {Option::From, "--from", "", OptionValue::Format, "FMT", "", ""},
     {Option::To, "--to", "", OptionValue::Format, "FMT", "--to FMT, --from FMT",
      "FMT is one of: @FORMATS@\n"
-     "(mcd, mcr, srm and raw are the bare card image; raw writes .mcd)"},
+     "in any case, with or without a dot (mcd, mcr, srm and raw are the bare\n"
+     "card image; raw writes .mcd)"},
     {Option::Output, "--output", "-o", OptionValue::Path, "OUTPUT", "-o, --output OUTPUT",
      "the output of convert's one SOURCE"},
     {Option::Json, "--json", "", OptionValue::None, "", "--json",

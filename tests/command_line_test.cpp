@@ -87,6 +87,8 @@ TEST(ParseCommandLine, TakesOptionsInEveryFormAndAnywhere) {
     EXPECT_EQ(Parsed({"check", "--", "--json", "-"}).operands, (Args{"--json", "-"}));
     EXPECT_TRUE(Parsed({"info", "a.gme", "--json"}).json);
     EXPECT_EQ(Parsed({"convert", "--to", "raw", "a"}).to->bareExtension(), "mcd");
+    // Formats as people type them, and as an output's name gives them.
+    EXPECT_EQ(Parsed({"convert", "--to", ".GME", "a"}).to->bareExtension(), "gme");
     EXPECT_EQ(Parsed({"help"}).command, Command::Help);
     EXPECT_EQ(Parsed({"--help"}).command, Command::Help);
     EXPECT_EQ(Parsed({"batch", "--help"}).command, Command::Help);

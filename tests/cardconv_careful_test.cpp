@@ -1,0 +1,166 @@
+// cardconv as a careful shell user meets it, on real cards: command lines with the files they
+// start from, what each prints and exits with, and what the folder holds afterwards.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cardformat/card_file.h"
+#include "run_cardconv.h"
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cardformat::Container;
+using testsupport::Bytes;
+using testsupport::Cardconv;
+using testsupport::Outcome;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+Bytes Sample(const char* name) {
+    return ReadFile(testsupport::SamplesDir() / name);
+}
+
+std::string Utf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// "@" stands for the folder, with its separator; names are written with "/".
+std::string Expand(const std::string& text, const fs::path& folder) {
+    std::string expanded;
+    for (const char c : text) {
+        if (c == '@') {
+            expanded += Utf8(folder) + static_cast<char>(fs::path::preferred_separator);
+        } else {
+            expanded += c == '/' ? static_cast<char>(fs::path::preferred_separator) : c;
+        }
+    }
+    return expanded;
+}
+
+std::optional<cardformat::CardFile> CardIn(const Bytes& bytes, const fs::path& name) {
+    auto read = cardformat::ReadCardFile(bytes, name.extension().string());
+    if (!std::holds_alternative<cardformat::CardFile>(read)) {
+        return std::nullopt;
+    }
+    return std::get<cardformat::CardFile>(std::move(read));
+}
+
+struct Placed {
+    std::string name;  // a name ending in "/" is an empty folder
+    Bytes bytes = {};
+};
+
+// A file of the folder after the run.
+struct After {
+    std::string name;
+    // Empty: the bytes placed under `name`, unchanged. Otherwise the card image of the file
+    // placed under this name, in `container`, `size` bytes long where one is given.
+    std::string cardOf = {};
+    std::optional<Container> container = std::nullopt;
+    std::size_t size = 0;
+};
+
+struct Case {
+    const char* what;
+    std::vector<Placed> files;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string out;
+    std::string err;  // whole; of a usage error, the first line
+    std::vector<After> after;
+    std::vector<std::string> absent = {};
+};
+
+const Placed* PlacedNamed(const std::vector<Placed>& files, const std::string& name) {
+    const auto found = std::ranges::find(files, name, &Placed::name);
+    return found == files.end() ? nullptr : &*found;
+}
+
+void Check(const Case& c) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    for (const Placed& placed : c.files) {
+        const fs::path path = dir.path() / fs::path(Expand(placed.name, {})).relative_path();
+        if (placed.name.ends_with('/')) {
+            fs::create_directories(path);
+        } else {
+            fs::create_directories(path.parent_path());
+            WriteFile(path, placed.bytes);
+        }
+    }
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) {
+        args.push_back(Expand(arg, dir.path()));
+    }
+    const Outcome outcome = Cardconv(args);
+    EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.err;
+    EXPECT_EQ(outcome.out, Expand(c.out, dir.path()));
+    const std::string err =
+        c.exitCode == 2 ? outcome.err.substr(0, outcome.err.find('\n') + 1) : outcome.err;
+    EXPECT_EQ(err, Expand(c.err, dir.path()));
+
+    const auto inFolder = [&](const std::string& name) {
+        return fs::path(Expand("@" + name, dir.path()));
+    };
+    for (const After& after : c.after) {
+        SCOPED_TRACE(after.name);
+        const fs::path file = inFolder(after.name);
+        ASSERT_TRUE(fs::is_regular_file(file));
+        if (after.cardOf.empty()) {
+            EXPECT_EQ(ReadFile(file), PlacedNamed(c.files, after.name)->bytes);
+            continue;
+        }
+        const auto card = CardIn(ReadFile(file), file);
+        ASSERT_TRUE(card) << "no card in " << after.name;
+        const Placed* source = PlacedNamed(c.files, after.cardOf);
+        ASSERT_TRUE(source) << after.cardOf;
+        const auto sourceCard = CardIn(source->bytes, after.cardOf);
+        ASSERT_TRUE(sourceCard) << after.cardOf;
+        EXPECT_EQ(card->card.image, sourceCard->card.image);
+        EXPECT_EQ(card->located.container, after.container);
+        if (card->located.container == Container::Vmp) {
+            EXPECT_EQ(card->signature, cardformat::VmpSignatureStatus::Valid);
+        }
+        if (after.size != 0) {
+            EXPECT_EQ(fs::file_size(file), after.size);
+        }
+    }
+    for (const std::string& name : c.absent) {
+        EXPECT_FALSE(fs::exists(inFolder(name))) << name;
+    }
+}
+
+TEST(CardconvCareful, AnswersEachCommandLineAsAShellUserExpects) {
+    const Bytes fighter = Sample("street-fighter-ex2-plus.17782.mcr");
+    const Case cases[] = {
+        // Names as people type them.
+        {"a format in capitals",
+         {{"castle.mcr", fighter}},
+         {"convert", "--to", "GME", "@castle.mcr"},
+         0,
+         "@castle.mcr -> @castle.gme\n",
+         "",
+         {{"castle.gme", "castle.mcr", Container::DexDrive}}},
+        {"a format with its dot",
+         {{"castle.mcr", fighter}},
+         {"convert", "--to=.mem", "@castle.mcr"},
+         0,
+         "@castle.mcr -> @castle.mem\n",
+         "",
+         {{"castle.mem", "castle.mcr", Container::Vgs}}},
+    };
+    for (const Case& c : cases) {
+        Check(c);
+    }
+}
+
+}  // namespace
