@@ -97,6 +97,12 @@ std::variant<LocatedImage, Unrecognised> LocateImage(ByteView file, std::string_
     return unrecognised;
 }
 
+std::optional<Container> ContainerOfExtension(std::string_view extension) {
+    const auto* row = std::ranges::find_if(
+        kContainers, [extension](const ContainerRow& row) { return NamedFor(row, extension); });
+    return row == kContainers.end() ? std::nullopt : std::optional(row->container);
+}
+
 const FormatRow* FormatNamed(std::string_view name) {
     // People write an extension as they see it in a file name: ".GME" names the format too.
     if (name.starts_with('.')) {

@@ -105,6 +105,10 @@ constexpr std::string_view ExtensionOf(CardFormat format) {
 // dot (".GME"); nullptr for none.
 const FormatRow* FormatNamed(std::string_view name);
 
+// The container whose files take `extension` (".GME", in any case, with its dot); none for an
+// extension of no card file.
+std::optional<Container> ContainerOfExtension(std::string_view extension);
+
 // Where a file's card image is.
 struct LocatedImage {
     Container container;

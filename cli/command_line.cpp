@@ -4,6 +4,8 @@
 #include <array>
 
 #include "cli/commands.h"
+#include "core/output_name.h"
+#include "core/save_card.h"
 
 namespace cli {
 
@@ -16,14 +18,15 @@ constexpr std::array<OptionRow, 4> kOptions{{
      "in any case, with or without a dot (mcd, mcr, srm and raw are the bare\n"
      "card image; raw writes .mcd)"},
     {Option::Output, "--output", "-o", OptionValue::Path, "OUTPUT", "-o, --output OUTPUT",
-     "the output of convert's one SOURCE"},
+     "the output of convert's one SOURCE, or an existing folder to write it\n"
+     "in; a card file's extension there stands for --to"},
     {Option::Json, "--json", "", OptionValue::None, "", "--json",
      "info as one JSON array, an object per file"},
 }};
 
 constexpr std::array<OptionUse, 3> kConvertOptions{{
     {Option::From},
-    {Option::To, true},
+    {Option::To, true, {}, Option::Output},
     {Option::Output, false, "the output"},
 }};
 constexpr std::array<OptionUse, 2> kBatchOptions{{{Option::From}, {Option::To, true}}};
@@ -137,6 +140,10 @@ class Arguments {
     std::size_t m_next = 1;  // after the command
 };
 
+const cardformat::FormatRow*& FormatSlot(Invocation& invocation, Option option) {
+    return option == Option::From ? invocation.from : invocation.to;
+}
+
 // Sets what one option of `command` says; a usage error when it cannot be taken.
 std::optional<UsageError> Take(const OptionRow& row, const std::string& name,
                                std::optional<std::string> value, Invocation& invocation) {
@@ -156,7 +163,8 @@ std::optional<UsageError> Take(const OptionRow& row, const std::string& name,
             }
             break;
     }
-    const auto format = [&](const cardformat::FormatRow*& slot) -> std::optional<UsageError> {
+    const auto format = [&](Option option) -> std::optional<UsageError> {
+        const cardformat::FormatRow*& slot = FormatSlot(invocation, option);
         const cardformat::FormatRow* named = cardformat::FormatNamed(*value);
         if (named == nullptr) {
             return Error("unknown format '" + *value + "' (choose from " + FormatNames() + ")");
@@ -169,9 +177,8 @@ std::optional<UsageError> Take(const OptionRow& row, const std::string& name,
     };
     switch (row.option) {
         case Option::From:
-            return format(invocation.from);
         case Option::To:
-            return format(invocation.to);
+            return format(row.option);
         case Option::Output:
             if (invocation.output) {
                 return Error("option '" + name + "' given twice");
@@ -199,6 +206,46 @@ bool Given(const Invocation& invocation, Option option) {
     return false;
 }
 
+// The format a path names by its card extension, in any case: the format of that extension
+// (".mcr"), else the first of its container (".bin" is a bare image); nullptr for none.
+const cardformat::FormatRow* FormatOfPath(const std::string& text) {
+    const std::filesystem::path path = core::PathFromUtf8(text);
+    if (const cardformat::FormatRow* format = core::FormatNamedBy(path)) {
+        return format;
+    }
+    const auto container = cardformat::ContainerOfExtension(core::AsciiExtension(path));
+    if (!container) {
+        return nullptr;
+    }
+    return &*std::ranges::find(cardformat::kFormats, *container, &cardformat::FormatRow::container);
+}
+
+// A format that the path of another option gives by its extension, where the row allows it:
+// taken when the format's own option is absent, and held against it when it is given. -o is the
+// only option that takes a path.
+std::optional<UsageError> TakeImpliedFormats(const CommandRow& command, Invocation& invocation) {
+    for (const OptionUse& use : command.options) {
+        if (!use.formatFrom || !Given(invocation, *use.formatFrom)) {
+            continue;
+        }
+        const std::string& path = *invocation.output;
+        const cardformat::FormatRow* named = FormatOfPath(path);
+        const cardformat::FormatRow*& slot = FormatSlot(invocation, use.option);
+        if (named == nullptr) {
+            continue;
+        }
+        if (slot == nullptr) {
+            slot = named;
+        } else if (named->container != slot->container) {
+            return Error(std::string(ShortestName(RowOf(*use.formatFrom))) + " " + path +
+                         " names a " + std::string(cardformat::RowOf(named->container).name) +
+                         " file, and " + std::string(RowOf(use.option).longName) + " a " +
+                         std::string(cardformat::RowOf(slot->container).name) + " file");
+        }
+    }
+    return std::nullopt;
+}
+
 // What the command's row asks of a whole command line.
 std::optional<UsageError> Check(const CommandRow& command, const Invocation& invocation) {
     const std::string name(command.name);
@@ -209,6 +256,11 @@ std::optional<UsageError> Check(const CommandRow& command, const Invocation& inv
                 name + " needs " + std::string(row.longName) + " " + std::string(row.valueName);
             if (row.value == OptionValue::Format) {
                 text += " (choose from " + FormatNames() + ")";
+            }
+            if (use.formatFrom) {
+                const OptionRow& pathRow = RowOf(*use.formatFrom);
+                text += " or " + std::string(ShortestName(pathRow)) + " " +
+                        std::string(pathRow.valueName) + " with a card file's extension";
             }
             return Error(text);
         }
@@ -319,6 +371,9 @@ std::variant<Invocation, UsageError> ParseCommandLine(const std::vector<std::str
         if (auto error = Take(row, name, std::move(value), invocation)) {
             return *error;
         }
+    }
+    if (auto error = TakeImpliedFormats(*command, invocation)) {
+        return *error;
     }
     if (auto error = Check(*command, invocation)) {
         return *error;

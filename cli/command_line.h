@@ -43,6 +43,9 @@ struct OptionUse {
     bool required = false;
     // Only with exactly one operand: the error says what it stands for ("the output").
     std::string_view ofOneOperand = {};
+    // A required format that the path of this other option may give by its card extension
+    // instead (-o out.gme for --to gme); when both are given, they name one container.
+    std::optional<Option> formatFrom = std::nullopt;
 };
 
 enum class OperandCount { AtLeastOne, ExactlyOne };

@@ -66,16 +66,28 @@ core::ConversionDirection DirectionFor(const Invocation& invocation) {
 int RunConvert(const Invocation& invocation) {
     const core::ConversionDirection direction = DirectionFor(invocation);
     core::ConversionRun run;
+    // An output named by -o, file or folder, may be anything; a folder puts the output there
+    // under its usual name, and then, as beside its source, names no source.
+    std::optional<fs::path> named;
+    std::optional<fs::path> intoFolder;
+    if (invocation.output) {
+        const fs::path output = core::PathFromUtf8(*invocation.output);
+        std::error_code error;
+        (fs::is_directory(output, error) ? intoFolder : named) = output;
+    }
     std::vector<fs::path> sources;
     for (const std::string& text : invocation.operands) {
         sources.push_back(core::PathFromUtf8(text));
-        if (!invocation.output) {
+        if (!named) {
             run.protect(sources.back());
         }
     }
     const core::OutputChooser output = [&](const fs::path& source) -> std::optional<fs::path> {
-        return invocation.output ? core::PathFromUtf8(*invocation.output)
-                                 : core::OutputBeside(source, direction);
+        if (named) {
+            return named;
+        }
+        return intoFolder ? *intoFolder / core::OutputBeside(source.filename(), direction)
+                          : core::OutputBeside(source, direction);
     };
     bool allWhole = true;
     for (const fs::path& source : sources) {

@@ -34,6 +34,11 @@ TEST(ParseCommandLine, NamesWhatIsWrongAndTheChoices) {
         {{"convert", "--from", "gme", "--to", "dexdrive", "a"},
          "source and target format are the same"},
         {{"convert", "--to", "mcd"}, "convert needs at least one SOURCE"},
+        {{"convert", "-o", "out", "a.gme"},
+         "convert needs --to FMT (choose from bleem, mcd, raw, vgs, mem, dexdrive, gme, mcr, srm, "
+         "vmp, psp) or -o OUTPUT with a card file's extension"},
+        {{"convert", "--to", "gme", "-o", "out.MEM", "a.mcd"},
+         "-o out.MEM names a vgs file, and --to a dexdrive file"},
         {{"convert", "--to", "mcd", "-o", "x.mcd", "a.gme", "b.gme"},
          "-o names the output of one SOURCE, and 2 were given"},
         {{"convert", "--to", "mcd", "-o"}, "option '-o' needs an OUTPUT path"},
@@ -89,6 +94,9 @@ TEST(ParseCommandLine, TakesOptionsInEveryFormAndAnywhere) {
     EXPECT_EQ(Parsed({"convert", "--to", "raw", "a"}).to->bareExtension(), "mcd");
     // Formats as people type them, and as an output's name gives them.
     EXPECT_EQ(Parsed({"convert", "--to", ".GME", "a"}).to->bareExtension(), "gme");
+    EXPECT_EQ(Parsed({"convert", "--to", "RAW", "-o", "out.mcr", "a"}).to->bareExtension(), "mcd");
+    EXPECT_EQ(Parsed({"convert", "-o", "cards/out.Vgs", "a"}).to->bareExtension(), "mem");
+    EXPECT_EQ(Parsed({"convert", "-oout.srm", "a"}).to->bareExtension(), "srm");
     EXPECT_EQ(Parsed({"help"}).command, Command::Help);
     EXPECT_EQ(Parsed({"--help"}).command, Command::Help);
     EXPECT_EQ(Parsed({"batch", "--help"}).command, Command::Help);
