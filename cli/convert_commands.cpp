@@ -26,8 +26,11 @@ namespace fs = std::filesystem;
 bool Report(const fs::path& source, const core::FileResult& result) {
     const auto* written = std::get_if<core::Written>(&result);
     if (written == nullptr) {
+        // An output another source took is that other source's: the line is this source's.
         const auto* notWritten = std::get_if<core::NotWritten>(&result);
-        Complain(notWritten != nullptr ? notWritten->output : source, core::Describe(result));
+        const bool namesOutput =
+            notWritten != nullptr && notWritten->why.outcome != core::WriteOutcome::Taken;
+        Complain(namesOutput ? notWritten->output : source, core::Describe(result, Shown));
         return false;
     }
     std::cout << Shown(source) << " -> " << Shown(written->output) << '\n';
@@ -100,7 +103,8 @@ int RunBatch(const Invocation& invocation) {
     const core::ConversionDirection direction = DirectionFor(invocation);
     const fs::path folder = core::PathFromUtf8(core::DeriveFolder(invocation.operands[0]));
     PrintingObserver observer;
-    const core::BatchTally tally = core::ConvertListedFiles(folder, direction, observer);
+    const core::BatchTally tally =
+        core::ConvertListedFiles(folder, direction, observer, {.nameOrder = true});
     if (!tally.listed) {
         Complain(folder, "cannot list this folder");
     }

@@ -226,17 +226,28 @@ std::vector<ReportedProblem> ProblemsOf(const cardformat::CardFile& file) {
     return problems;
 }
 
-std::string Describe(const FileResult& result) {
+std::string Describe(const NotWritten& notWritten, ShowPath show) {
+    switch (notWritten.why.outcome) {
+        case WriteOutcome::Taken:
+            return show(notWritten.output) + " is the output of " + show(notWritten.writtenFrom) +
+                   " already";
+        default:
+            return Describe(notWritten.why);
+    }
+}
+
+std::string Describe(const FileResult& result, ShowPath show) {
     struct Describer {
+        ShowPath show;
         std::string operator()(const Written&) const { return {}; }
         std::string operator()(const cardformat::Rejection& why) const { return Describe(why); }
         std::string operator()(const NotRead& why) const { return Describe(why.why); }
-        std::string operator()(const NotWritten& why) const { return Describe(why.why); }
+        std::string operator()(const NotWritten& why) const { return Describe(why, show); }
         std::string operator()(const NoOutputChosen&) const {
             return "not written: no output chosen";
         }
     };
-    return std::visit(Describer{}, result);
+    return std::visit(Describer{show}, result);
 }
 
 std::string_view SaveStateName(const cardformat::Save& save) {

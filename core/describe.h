@@ -9,6 +9,7 @@
 #include "cardformat/conversion_rule.h"
 #include "core/file_step.h"
 #include "core/io_result.h"
+#include "core/output_name.h"
 
 namespace core {
 
@@ -42,8 +43,15 @@ struct ReportedProblem {
 };
 std::vector<ReportedProblem> ProblemsOf(const cardformat::CardFile& file);
 
+// How a message shows the name of a file: as it is, or made safe for a line of a report.
+using ShowPath = std::string (*)(const std::filesystem::path& path);
+
+// An output not written, with the facts of its outcome: "card.vmp is the output of card.gme
+// already".
+std::string Describe(const NotWritten& notWritten, ShowPath show = PathToDisplay);
+
 // One of the above for a file that was not converted; the empty text for one that was.
-std::string Describe(const FileResult& result);
+std::string Describe(const FileResult& result, ShowPath show = PathToDisplay);
 
 // "in use" or "deleted".
 std::string_view SaveStateName(const cardformat::Save& save);

@@ -47,9 +47,8 @@ FileResult ConvertFile(ConversionRun& run, const fs::path& source,
     if (!output) {
         return NoOutputChosen{};
     }
-    if (run.alreadyWritten(*output)) {
-        return NotWritten{*output,
-                          {WriteOutcome::Failed, std::make_error_code(std::errc::file_exists)}};
+    if (const fs::path* first = run.sourceOf(*output)) {
+        return NotWritten{*output, {WriteOutcome::Taken, {}}, *first};
     }
     if (run.isProtected(*output)) {
         return NotWritten{*output, {WriteOutcome::IsSource, {}}};
@@ -61,7 +60,7 @@ FileResult ConvertFile(ConversionRun& run, const fs::path& source,
     if (written.outcome != WriteOutcome::Written) {
         return NotWritten{*output, written};
     }
-    run.noteWritten(*output);
+    run.noteWritten(*output, source);
     return Written{*output, plan.shortfall, plan.sourceSignature};
 }
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <unordered_set>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -37,6 +37,8 @@ struct NotRead {
 struct NotWritten {
     std::filesystem::path output;
     WriteResult why;
+    // WriteOutcome::Taken: the source the run wrote the output from.
+    std::filesystem::path writtenFrom = {};
 };
 
 // The caller chose no output for an accepted card (a Save dialog cancelled): nothing is written.
@@ -52,12 +54,16 @@ class ConversionRun {
     std::vector<std::uint8_t>& buffer() { return m_buffer; }
     cardformat::RewrapBuffers& rewrapBuffers() { return m_rewrap; }
 
-    // Where names tell case apart, a.mem and a.MEM both give a.gme: once one card's output is
-    // written, another card's output of that name is refused rather than replacing it.
-    bool alreadyWritten(const std::filesystem::path& output) const {
-        return m_written.contains(output.native());
+    // Where names tell case apart, a.mem and a.MEM both give a.gme, and card.gme and card.mcd both
+    // give card.vmp: once one card's output is written, another card's output of that name is
+    // refused rather than replacing it. The source it was written from, or nullptr.
+    const std::filesystem::path* sourceOf(const std::filesystem::path& output) const {
+        const auto found = m_written.find(output.native());
+        return found == m_written.end() ? nullptr : &found->second;
     }
-    void noteWritten(const std::filesystem::path& output) { m_written.insert(output.native()); }
+    void noteWritten(const std::filesystem::path& output, const std::filesystem::path& source) {
+        m_written.emplace(output.native(), source);
+    }
 
     // Files that no output of the run may replace: the sources of a run over several of them.
     void protect(const std::filesystem::path& file) { m_protected.push_back(file); }
@@ -68,7 +74,7 @@ class ConversionRun {
     cardformat::RewrapBuffers m_rewrap;
     // Plain strings rather than paths: every output of a run is made the same way, and comparing
     // paths walks their parts.
-    std::unordered_set<std::filesystem::path::string_type> m_written;
+    std::unordered_map<std::filesystem::path::string_type, std::filesystem::path> m_written;
     std::vector<std::filesystem::path> m_protected;
 };
 

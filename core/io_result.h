@@ -29,6 +29,7 @@ enum class WriteOutcome {
     Failed,    // nothing changed: an existing output is kept, no temporary file is left
     IsSource,  // the output is a source of the same run, which only an output named by the user
                // may replace: nothing written
+    Taken,     // the run wrote this output already, from another source: nothing written
 };
 
 struct WriteResult {

@@ -140,8 +140,19 @@ void Check(const Case& c) {
 }
 
 TEST(CardconvCareful, AnswersEachCommandLineAsAShellUserExpects) {
+    const Bytes castle = Sample("castlevania-symphony-of-the-night.1782.gme");
+    const Bytes m1 = Sample("m1.mcd");
     const Bytes fighter = Sample("street-fighter-ex2-plus.17782.mcr");
     const Case cases[] = {
+        // Two sources, one output: the first by name wins.
+        {"the first of two sources of one output wins, the other says so",
+         {{"card.mcd", m1}, {"card.gme", castle}},
+         {"batch", "--to", "vmp", "@"},
+         1,
+         "@card.gme -> @card.vmp\n1 Files Processed\n1 Files Could Not Be Written\n",
+         "cardconv: @card.mcd: @card.vmp is the output of @card.gme already\n",
+         {{"card.vmp", "card.gme", Container::Vmp}}},
+
         // Names as people type them.
         {"a format in capitals",
          {{"castle.mcr", fighter}},
