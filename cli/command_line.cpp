@@ -11,7 +11,7 @@ namespace cli {
 
 namespace {
 
-constexpr std::array<OptionRow, 4> kOptions{{
+constexpr std::array<OptionRow, 5> kOptions{{
     {Option::From, "--from", "", OptionValue::Format, "FMT", "", ""},
     {Option::To, "--to", "", OptionValue::Format, "FMT", "--to FMT, --from FMT",
      "FMT is one of: @FORMATS@\n"
@@ -22,14 +22,21 @@ constexpr std::array<OptionRow, 4> kOptions{{
      "in; a card file's extension there stands for --to"},
     {Option::Json, "--json", "", OptionValue::None, "", "--json",
      "info as one JSON array, an object per file"},
+    {Option::Force, "--force", "-f", OptionValue::None, "", "-f, --force",
+     "replace an output that holds a different card"},
 }};
 
-constexpr std::array<OptionUse, 3> kConvertOptions{{
+constexpr std::array<OptionUse, 4> kConvertOptions{{
     {Option::From},
     {Option::To, true, {}, Option::Output},
     {Option::Output, false, "the output"},
+    {Option::Force},
 }};
-constexpr std::array<OptionUse, 2> kBatchOptions{{{Option::From}, {Option::To, true}}};
+constexpr std::array<OptionUse, 3> kBatchOptions{{
+    {Option::From},
+    {Option::To, true},
+    {Option::Force},
+}};
 constexpr std::array<OptionUse, 1> kInfoOptions{{{Option::Json}}};
 
 constexpr std::array<CommandRow, 4> kCommands{{
@@ -188,6 +195,9 @@ std::optional<UsageError> Take(const OptionRow& row, const std::string& name,
         case Option::Json:
             invocation.json = true;
             return std::nullopt;
+        case Option::Force:
+            invocation.force = true;
+            return std::nullopt;
     }
     return std::nullopt;
 }
@@ -202,6 +212,8 @@ bool Given(const Invocation& invocation, Option option) {
             return invocation.output.has_value();
         case Option::Json:
             return invocation.json;
+        case Option::Force:
+            return invocation.force;
     }
     return false;
 }

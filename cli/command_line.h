@@ -17,7 +17,7 @@ namespace cli {
 
 enum class Command { Help, Version, Convert, Batch, Info, Check };
 
-enum class Option { From, To, Output, Json };
+enum class Option { From, To, Output, Json, Force };
 
 // What an option takes after it.
 enum class OptionValue {
@@ -70,6 +70,7 @@ struct Invocation {
     const cardformat::FormatRow* to = nullptr;    // --to, when given
     std::optional<std::string> output;            // -o / --output
     bool json = false;                            // info --json
+    bool force = false;                           // -f / --force
     std::vector<std::string> operands;            // SOURCE..., PATH or FILE...
 };
 

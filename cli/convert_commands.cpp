@@ -64,11 +64,15 @@ core::ConversionDirection DirectionFor(const Invocation& invocation) {
     return core::DirectionByContent(from, to);
 }
 
+core::OtherCards OtherCardsFor(const Invocation& invocation) {
+    return invocation.force ? core::OtherCards::Replace : core::OtherCards::Keep;
+}
+
 }  // namespace
 
 int RunConvert(const Invocation& invocation) {
     const core::ConversionDirection direction = DirectionFor(invocation);
-    core::ConversionRun run;
+    core::ConversionRun run(OtherCardsFor(invocation));
     // An output named by -o, file or folder, may be anything; a folder puts the output there
     // under its usual name, and then, as beside its source, names no source.
     std::optional<fs::path> named;
@@ -103,8 +107,8 @@ int RunBatch(const Invocation& invocation) {
     const core::ConversionDirection direction = DirectionFor(invocation);
     const fs::path folder = core::PathFromUtf8(core::DeriveFolder(invocation.operands[0]));
     PrintingObserver observer;
-    const core::BatchTally tally =
-        core::ConvertListedFiles(folder, direction, observer, {.nameOrder = true});
+    const core::BatchTally tally = core::ConvertListedFiles(
+        folder, direction, observer, {.nameOrder = true, .otherCards = OtherCardsFor(invocation)});
     if (!tally.listed) {
         Complain(folder, "cannot list this folder");
     }

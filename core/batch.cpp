@@ -74,7 +74,7 @@ BatchTally ConvertListedFiles(const fs::path& folder, const ConversionDirection&
         tally.listed = false;
         return tally;
     }
-    ConversionRun run;
+    ConversionRun run(options.otherCards);
     const OutputChooser besideSource = [&](const fs::path& source) -> std::optional<fs::path> {
         return folder / OutputBeside(source.filename(), direction);
     };

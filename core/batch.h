@@ -30,11 +30,12 @@ class BatchObserver {
 };
 
 // What a run asks beyond what every run does. The windows' runs ask nothing: they take the files
-// in the order the platform lists them.
+// in the order the platform lists them, and replace whatever an output holds.
 struct BatchOptions {
     // In the order of their names' bytes, so that of two sources with one output the same one
     // wins on every system; the names are held until the listing ends.
     bool nameOrder = false;
+    OtherCards otherCards = OtherCards::Replace;
 };
 
 // Converts the listed files of `folder` one at a time, in the order the platform lists them or

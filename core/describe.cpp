@@ -37,6 +37,14 @@ std::string Describe(const cardformat::Rejection& rejection) {
     return "rejected";
 }
 
+namespace {
+
+std::string CountOf(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
 std::string Describe(const cardformat::Unrecognised& unrecognised) {
     constexpr char kHex[] = "0123456789ABCDEF";
     std::string text = "not a card file (" + std::to_string(unrecognised.fileSize) +
@@ -231,6 +239,12 @@ std::string Describe(const NotWritten& notWritten, ShowPath show) {
         case WriteOutcome::Taken:
             return show(notWritten.output) + " is the output of " + show(notWritten.writtenFrom) +
                    " already";
+        case WriteOutcome::OtherCard: {
+            const auto saves = static_cast<std::size_t>(notWritten.otherCardSaves);
+            return "not written: it holds a different card (" +
+                   (saves == 0 ? std::string("no saves") : CountOf(saves, "save", "saves")) +
+                   "); --force replaces it";
+        }
         default:
             return Describe(notWritten.why);
     }

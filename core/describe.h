@@ -46,8 +46,8 @@ std::vector<ReportedProblem> ProblemsOf(const cardformat::CardFile& file);
 // How a message shows the name of a file: as it is, or made safe for a line of a report.
 using ShowPath = std::string (*)(const std::filesystem::path& path);
 
-// An output not written, with the facts of its outcome: "card.vmp is the output of card.gme
-// already".
+// An output not written, with the facts of its outcome: "not written: it holds a different card
+// (10 saves); --force replaces it", "card.vmp is the output of card.gme already".
 std::string Describe(const NotWritten& notWritten, ShowPath show = PathToDisplay);
 
 // One of the above for a file that was not converted; the empty text for one that was.

@@ -39,6 +39,8 @@ struct NotWritten {
     WriteResult why;
     // WriteOutcome::Taken: the source the run wrote the output from.
     std::filesystem::path writtenFrom = {};
+    // WriteOutcome::OtherCard: the saves in use on the card the output holds.
+    int otherCardSaves = 0;
 };
 
 // The caller chose no output for an accepted card (a Save dialog cancelled): nothing is written.
@@ -47,12 +49,22 @@ struct NoOutputChosen {};
 using FileResult =
     std::variant<Written, cardformat::Rejection, NotRead, NotWritten, NoOutputChosen>;
 
+// What becomes of an existing output that holds a card other than the one to be written. The
+// windows replace whatever an output holds; cardconv keeps another card unless told.
+enum class OtherCards { Replace, Keep };
+
 // What one run carries from file to file: the buffer each source is read into, whose capacity is
-// reused so that memory stays at one card, and the outputs written so far.
+// reused so that memory stays at one card (two, where other cards are kept: the existing output is
+// read too), and the outputs written so far.
 class ConversionRun {
   public:
+    explicit ConversionRun(OtherCards otherCards = OtherCards::Replace)
+        : m_otherCards(otherCards) {}
+
     std::vector<std::uint8_t>& buffer() { return m_buffer; }
+    std::vector<std::uint8_t>& existingOutputBuffer() { return m_existingOutput; }
     cardformat::RewrapBuffers& rewrapBuffers() { return m_rewrap; }
+    OtherCards otherCards() const { return m_otherCards; }
 
     // Where names tell case apart, a.mem and a.MEM both give a.gme, and card.gme and card.mcd both
     // give card.vmp: once one card's output is written, another card's output of that name is
@@ -70,7 +82,9 @@ class ConversionRun {
     bool isProtected(const std::filesystem::path& output) const;
 
   private:
+    OtherCards m_otherCards;
     std::vector<std::uint8_t> m_buffer;
+    std::vector<std::uint8_t> m_existingOutput;
     cardformat::RewrapBuffers m_rewrap;
     // Plain strings rather than paths: every output of a run is made the same way, and comparing
     // paths walks their parts.

@@ -58,7 +58,8 @@ TEST(CardconvConvert, AShellGlobConvertsEverySourceAndReplacesNone) {
     EXPECT_EQ(ReadFile(dir / "b.mcd"), Tail(b, 3904));
 }
 
-// An output that is another source of the same run is not written; -o may name any output.
+// An output that is another source of the same run is not written; -o may name any output, and
+// replaces a different card only with --force.
 TEST(CardconvConvert, WritesOverASourceOnlyWhereOutputNamesIt) {
     TempDir dir;
     // Written rather than copied: the samples are read-only, and so would the copies be.
@@ -73,8 +74,9 @@ TEST(CardconvConvert, WritesOverASourceOnlyWhereOutputNamesIt) {
     EXPECT_NE(both.err.find("card.gme: not written: it is one of the sources"), std::string::npos)
         << both.err;
 
-    const Outcome named = Cardconv(
-        {"convert", "--to", "gme", (dir / "card.mcd").string(), "-o", (dir / "card.gme").string()});
+    const Outcome named =
+        Cardconv({"convert", "--force", "--to", "gme", (dir / "card.mcd").string(), "-o",
+                  (dir / "card.gme").string()});
     EXPECT_EQ(named.exitCode, 0) << named.err;
     EXPECT_EQ(Tail(ReadFile(dir / "card.gme"), 3904), ReadFile(dir / "card.mcd"));
 }

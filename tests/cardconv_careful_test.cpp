@@ -141,9 +141,42 @@ void Check(const Case& c) {
 
 TEST(CardconvCareful, AnswersEachCommandLineAsAShellUserExpects) {
     const Bytes castle = Sample("castlevania-symphony-of-the-night.1782.gme");
+    const Bytes tenSaves = Sample("MemoryCard2-1.mcd");
     const Bytes m1 = Sample("m1.mcd");
     const Bytes fighter = Sample("street-fighter-ex2-plus.17782.mcr");
     const Case cases[] = {
+        // No card replaced unasked.
+        {"an output that holds another card is kept",
+         {{"game.gme", castle}, {"game.mcd", tenSaves}},
+         {"convert", "--to", "mcd", "@game.gme"},
+         1,
+         "",
+         "cardconv: @game.mcd: not written: it holds a different card (10 saves); --force "
+         "replaces it\n",
+         {{"game.mcd"}}},
+        {"--force replaces it",
+         {{"game.gme", castle}, {"game.mcd", tenSaves}},
+         {"convert", "-f", "--to", "mcd", "@game.gme"},
+         0,
+         "@game.gme -> @game.mcd\n",
+         "",
+         {{"game.mcd", "game.gme", Container::Raw}}},
+        {"a batch keeps another card too",
+         {{"game.mcd", m1}, {"game.gme", castle}},
+         {"batch", "--from", "mcd", "--to", "gme", "@"},
+         1,
+         "0 Files Processed\n1 Files Could Not Be Written\n",
+         "cardconv: @game.gme: not written: it holds a different card (2 saves); --force replaces "
+         "it\n",
+         {{"game.gme"}}},
+        {"a batch with --force replaces it",
+         {{"game.mcd", m1}, {"game.gme", castle}},
+         {"batch", "--force", "--from", "mcd", "--to", "gme", "@"},
+         0,
+         "@game.mcd -> @game.gme\n1 Files Processed\n",
+         "",
+         {{"game.gme", "game.mcd", Container::DexDrive}}},
+
         // Two sources, one output: the first by name wins.
         {"the first of two sources of one output wins, the other says so",
          {{"card.mcd", m1}, {"card.gme", castle}},

@@ -44,7 +44,7 @@ TEST(ParseCommandLine, NamesWhatIsWrongAndTheChoices) {
         {{"convert", "--to", "mcd", "-o"}, "option '-o' needs an OUTPUT path"},
         {{"convert", "--to", "mcd", "--json", "a"},
          "unknown option '--json' for convert (its "
-         "options: --from, --to, -o/--output)"},
+         "options: --from, --to, -o/--output, -f/--force)"},
         {{"batch", "--to", "mcd", "-o", "x", "dir/"}, "unknown option '-o' for batch"},
         {{"batch", "--to", "mcd"}, "batch takes one PATH"},
         {{"batch", "--to", "mcd", "a/", "b/"}, "batch takes one PATH"},
@@ -97,6 +97,7 @@ TEST(ParseCommandLine, TakesOptionsInEveryFormAndAnywhere) {
     EXPECT_EQ(Parsed({"convert", "--to", "RAW", "-o", "out.mcr", "a"}).to->bareExtension(), "mcd");
     EXPECT_EQ(Parsed({"convert", "-o", "cards/out.Vgs", "a"}).to->bareExtension(), "mem");
     EXPECT_EQ(Parsed({"convert", "-oout.srm", "a"}).to->bareExtension(), "srm");
+    EXPECT_TRUE(Parsed({"batch", "-f", "--to", "mcd", "dir/"}).force);
     EXPECT_EQ(Parsed({"help"}).command, Command::Help);
     EXPECT_EQ(Parsed({"--help"}).command, Command::Help);
     EXPECT_EQ(Parsed({"batch", "--help"}).command, Command::Help);

@@ -39,7 +39,8 @@ expect "vgs vmp" convert --to v
 expect "dexdrive" convert --from=d
 expect "mcd mcr mem" batch --from bleem --to m
 expect "--json" info --j
-expect "-- --from --help --output --to" convert --from mcd --
+expect "-- --force --from --help --output --to" convert --from mcd --
+expect "--force" batch --to mcd --fo
 expect "$dir/save.gme $dir/save.vmp" convert --to mcd "$dir/sa"
 expect "$dir/cards" batch --to mcd "$dir/c"
 exit $failed
