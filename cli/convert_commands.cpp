@@ -105,7 +105,13 @@ int RunConvert(const Invocation& invocation) {
 
 int RunBatch(const Invocation& invocation) {
     const core::ConversionDirection direction = DirectionFor(invocation);
-    const fs::path folder = core::PathFromUtf8(core::DeriveFolder(invocation.operands[0]));
+    // A folder is itself, however it is typed; a file names its folder.
+    const std::string& text = invocation.operands[0];
+    fs::path folder = core::PathFromUtf8(text);
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        folder = core::PathFromUtf8(core::DeriveFolder(text));
+    }
     PrintingObserver observer;
     const core::BatchTally tally = core::ConvertListedFiles(
         folder, direction, observer, {.nameOrder = true, .otherCards = OtherCardsFor(invocation)});

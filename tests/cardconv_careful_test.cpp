@@ -177,6 +177,15 @@ TEST(CardconvCareful, AnswersEachCommandLineAsAShellUserExpects) {
          "",
          {{"game.gme", "game.mcd", Container::DexDrive}}},
 
+        // Folders as folders.
+        {"a folder typed without its separator is that folder",
+         {{"cards/one.gme", castle}},
+         {"batch", "--to", "mcd", "@cards"},
+         0,
+         "@cards/one.gme -> @cards/one.mcd\n1 Files Processed\n",
+         "",
+         {{"cards/one.mcd", "cards/one.gme", Container::Raw}}},
+
         // Two sources, one output: the first by name wins.
         {"the first of two sources of one output wins, the other says so",
          {{"card.mcd", m1}, {"card.gme", castle}},
