@@ -71,7 +71,13 @@ core::OtherCards OtherCardsFor(const Invocation& invocation) {
 }  // namespace
 
 int RunConvert(const Invocation& invocation) {
-    const core::ConversionDirection direction = DirectionFor(invocation);
+    core::ConversionDirection direction = DirectionFor(invocation);
+    // A card already in the target's container is written anew when asked for: a .vmp signed
+    // again, a DexDrive file cut short made whole. Beside itself its output is the source, which
+    // only -o may name.
+    if (direction.rewrap) {
+        direction.rewrap->refuseSameContainer = false;
+    }
     core::ConversionRun run(OtherCardsFor(invocation));
     // An output named by -o, file or folder, may be anything; a folder puts the output there
     // under its usual name, and then, as beside its source, names no source.

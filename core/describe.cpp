@@ -87,7 +87,8 @@ std::string Describe(const WriteResult& result) {
         return "not written: the existing file is read-only";
     }
     if (result.outcome == WriteOutcome::IsSource) {
-        return "not written: it is one of the sources (name it with -o to replace it)";
+        return "not written: it is one of the sources; name the output with -o (the source "
+               "itself to write it anew)";
     }
     return "not written: " + result.error.message();
 }

@@ -28,6 +28,12 @@ Bytes Sample(const char* name) {
     return ReadFile(testsupport::SamplesDir() / name);
 }
 
+// The .vmp sample as a tool that does not sign writes it: its signature's 20 bytes zero.
+Bytes Unsigned(Bytes vmp) {
+    std::fill_n(vmp.begin() + 0x20, 20, 0);
+    return vmp;
+}
+
 std::string Utf8(const fs::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
@@ -144,6 +150,10 @@ TEST(CardconvCareful, AnswersEachCommandLineAsAShellUserExpects) {
     const Bytes tenSaves = Sample("MemoryCard2-1.mcd");
     const Bytes m1 = Sample("m1.mcd");
     const Bytes fighter = Sample("street-fighter-ex2-plus.17782.mcr");
+    const Bytes suikoden = Unsigned(Sample("suikoden-2.psp-signature.vmp"));
+    const std::string warnUnsigned =
+        "cardconv: @s.vmp: warning: the .vmp file is not signed: a PSP or Vita will refuse it; "
+        "its card was converted all the same\n";
     const Case cases[] = {
         // No card replaced unasked.
         {"an output that holds another card is kept",
@@ -176,6 +186,13 @@ TEST(CardconvCareful, AnswersEachCommandLineAsAShellUserExpects) {
          "@game.mcd -> @game.gme\n1 Files Processed\n",
          "",
          {{"game.gme", "game.mcd", Container::DexDrive}}},
+        {"-o naming the source needs no --force while its card stays",
+         {{"s.vmp", suikoden}},
+         {"convert", "--to", "vmp", "@s.vmp", "-o", "@s.vmp"},
+         0,
+         "@s.vmp -> @s.vmp\n",
+         warnUnsigned,
+         {{"s.vmp", "s.vmp", Container::Vmp}}},
 
         // Folders as folders.
         {"a folder typed without its separator is that folder",
@@ -194,6 +211,37 @@ TEST(CardconvCareful, AnswersEachCommandLineAsAShellUserExpects) {
          "@card.gme -> @card.vmp\n1 Files Processed\n1 Files Could Not Be Written\n",
          "cardconv: @card.mcd: @card.vmp is the output of @card.gme already\n",
          {{"card.vmp", "card.gme", Container::Vmp}}},
+
+        // The same format written anew on request.
+        {"a .vmp is signed anew under -o's name",
+         {{"s.vmp", suikoden}},
+         {"convert", "--to", "vmp", "@s.vmp", "-o", "@signed.vmp"},
+         0,
+         "@s.vmp -> @signed.vmp\n",
+         warnUnsigned,
+         {{"s.vmp"}, {"signed.vmp", "s.vmp", Container::Vmp}}},
+        {"without -o the output would be the source",
+         {{"s.vmp", suikoden}},
+         {"convert", "--to", "vmp", "@s.vmp"},
+         1,
+         "",
+         "cardconv: @s.vmp: not written: it is one of the sources; name the output with -o (the "
+         "source itself to write it anew)\n",
+         {{"s.vmp"}}},
+        {"a DexDrive file cut short is made whole",
+         {{"cut.gme", Sample("castlevania-symphony-of-the-night.1368.gme")}},
+         {"convert", "--to", "gme", "@cut.gme", "-o", "@whole.gme"},
+         0,
+         "@cut.gme -> @whole.gme\n",
+         "",
+         {{"whole.gme", "cut.gme", Container::DexDrive, 134976}}},
+        {"a bare image named .gme takes the name of its format",
+         {{"tony.gme", Sample("tony-hawks-pro-skater-4.24197.gme")}},
+         {"convert", "--to", "mcd", "@tony.gme"},
+         0,
+         "@tony.gme -> @tony.mcd\n",
+         "",
+         {{"tony.gme"}, {"tony.mcd", "tony.gme", Container::Raw}}},
 
         // Names as people type them.
         {"a format in capitals",
