@@ -64,6 +64,35 @@ bool NamedFor(const ContainerRow& row, std::string_view extension) {
     });
 }
 
+// UTF-8 without control characters but the ones a text file holds.
+bool IsText(ByteView file) {
+    for (std::size_t i = 0; i < file.size();) {
+        const std::uint8_t lead = file[i++];
+        if (lead < 0x80) {
+            if ((lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\r' && lead != '\f') ||
+                lead == 0x7F) {
+                return false;
+            }
+            continue;
+        }
+        // Lead bytes that cannot begin a character (C0, C1 and F5 up only spell too long forms or
+        // code points past U+10FFFF); each continuation byte is 10xxxxxx.
+        const std::size_t continuation = lead >= 0xC2 && lead <= 0xDF   ? 1
+                                         : lead >= 0xE0 && lead <= 0xEF ? 2
+                                         : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                                        : 0;
+        if (continuation == 0 || file.size() - i < continuation) {
+            return false;
+        }
+        for (std::size_t end = i + continuation; i < end; ++i) {
+            if ((file[i] & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::variant<LocatedImage, Unrecognised> LocateImage(ByteView file, std::string_view extension) {
@@ -83,6 +112,7 @@ std::variant<LocatedImage, Unrecognised> LocateImage(ByteView file, std::string_
     }
     Unrecognised unrecognised;
     unrecognised.fileSize = file.size();
+    unrecognised.text = IsText(file);
     for (std::size_t i = 0; i < kContainers.size(); ++i) {
         Sighting& sighting = unrecognised.looked[i];
         sighting.offset = kContainers[i].imageOffset;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cardformat/card_format.h"
+#include "cardformat/save_sniff.h"
 #include "cardformat/vmp.h"
 
 namespace cardformat {
@@ -129,6 +130,12 @@ struct Sighting {
 struct Unrecognised {
     std::size_t fileSize = 0;
     std::array<Sighting, kContainers.size()> looked{};
+    // Every byte of it is text: UTF-8 without control characters but line ends, tabs and form
+    // feeds.
+    bool text = false;
+    // A single save, where the file looks like one (LooksLikeSave); set by whoever knows the
+    // file's name.
+    std::optional<SaveSighting> save = std::nullopt;
 
     friend bool operator==(const Unrecognised&, const Unrecognised&) = default;
 };

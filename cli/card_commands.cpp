@@ -29,7 +29,7 @@ int ForEachCard(const Invocation& invocation, Show show) {
             Complain(file, core::Describe(*read));
             allCards = false;
         } else if (const auto* unrecognised = std::get_if<cardformat::Unrecognised>(&opened)) {
-            Complain(file, core::Describe(*unrecognised));
+            Complain(file, core::DescribeNotACard(*unrecognised));
             allCards = false;
         } else {
             allCards = show(file, std::get<cardformat::CardFile>(opened)) && allCards;

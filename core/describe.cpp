@@ -22,8 +22,8 @@ std::string Describe(const cardformat::Rejection& rejection) {
             return "rejected: not a VGS header (byte " + std::to_string(rejection.offset) +
                    " differs)";
         case Reason::NotACard:
-            return "rejected: " + (rejection.unrecognised ? Describe(*rejection.unrecognised)
-                                                          : std::string("not a card file"));
+            return rejection.unrecognised ? DescribeNotACard(*rejection.unrecognised)
+                                          : std::string("not a memory card");
         case Reason::OtherContainer:
             return "rejected: a " + std::string(cardformat::RowOf(rejection.container).name) +
                    " file, not a " + std::string(cardformat::RowOf(rejection.wanted).name) +
@@ -39,19 +39,12 @@ std::string Describe(const cardformat::Rejection& rejection) {
 
 namespace {
 
-std::string CountOf(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-}  // namespace
-
-std::string Describe(const cardformat::Unrecognised& unrecognised) {
+// "at 0: 6A 75 6E 6B 0A, at 64: nothing, ...".
+std::string SightingsText(const cardformat::Unrecognised& unrecognised) {
     constexpr char kHex[] = "0123456789ABCDEF";
-    std::string text = "not a card file (" + std::to_string(unrecognised.fileSize) +
-                       " bytes; no \"MC\" and four zero bytes where a card file's image begins:";
-    for (std::size_t i = 0; i < unrecognised.looked.size(); ++i) {
-        const cardformat::Sighting& sighting = unrecognised.looked[i];
-        text += i == 0 ? " " : ", ";
+    std::string text;
+    for (const cardformat::Sighting& sighting : unrecognised.looked) {
+        text += text.empty() ? "" : ", ";
         text += "at " + std::to_string(sighting.offset) + ":";
         if (sighting.count == 0) {
             text += " nothing";
@@ -62,7 +55,35 @@ std::string Describe(const cardformat::Unrecognised& unrecognised) {
             text += kHex[sighting.bytes[b] & 0xF];
         }
     }
-    return text + ")";
+    return text;
+}
+
+std::string CountOf(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string Describe(const cardformat::Unrecognised& unrecognised) {
+    return "not a card file (" + std::to_string(unrecognised.fileSize) +
+           " bytes; no \"MC\" and four zero bytes where a card file's image begins: " +
+           SightingsText(unrecognised) + ")";
+}
+
+std::string DescribeNotACard(const cardformat::Unrecognised& unrecognised) {
+    const std::size_t size = unrecognised.fileSize;
+    if (const auto& save = unrecognised.save) {
+        const std::string blocks =
+            CountOf(static_cast<std::size_t>(save->blocks), "block", "blocks");
+        return "a single save (" + (save->name.empty() ? blocks : save->name + ", " + blocks) +
+               "), not a card: `cardconv import CARD FILE` puts it on a card";
+    }
+    if (unrecognised.text) {
+        return "not a memory card: " + CountOf(size, "byte", "bytes") + " of text";
+    }
+    return "not a memory card: " + CountOf(size, "byte", "bytes") +
+           " without a card image (\"MC\" and four zero bytes) where a card file holds one (" +
+           SightingsText(unrecognised) + ")";
 }
 
 std::string Describe(const ReadResult& result) {

@@ -15,8 +15,13 @@ namespace core {
 
 // "rejected: ...": why a rule turned a source down.
 std::string Describe(const cardformat::Rejection& rejection);
-// "not a card file (N bytes; ...)": what was found where each container puts its image.
+// "not a card file (N bytes; ...)": what was found where each container puts its image, as the
+// card viewer says it.
 std::string Describe(const cardformat::Unrecognised& unrecognised);
+// What a file that holds no card is, in words first, as cardconv says it: "not a memory card: 5
+// bytes of text"; "a single save (BASLUS-00958GS2-7, 2 blocks), not a card: ..."; a file of
+// other bytes names what it holds where each container puts its image.
+std::string DescribeNotACard(const cardformat::Unrecognised& unrecognised);
 // "not read: ...".
 std::string Describe(const ReadResult& result);
 // "not written: ...".

@@ -4,6 +4,7 @@
 
 #include "cardformat/card_file.h"
 #include "core/file_access.h"
+#include "core/open_card.h"
 #include "core/output_name.h"
 
 namespace core {
@@ -67,9 +68,12 @@ FileResult ConvertFile(ConversionRun& run, const fs::path& source,
     if (read.outcome != ReadOutcome::Read) {
         return NotRead{read};
     }
-    const cardformat::PlanResult planned = Plan(direction, source, run);
-    if (const auto* rejection = std::get_if<cardformat::Rejection>(&planned)) {
-        return *rejection;
+    cardformat::PlanResult planned = Plan(direction, source, run);
+    if (auto* rejection = std::get_if<cardformat::Rejection>(&planned)) {
+        if (rejection->unrecognised) {
+            LookForSave(*rejection->unrecognised, run.buffer(), source);
+        }
+        return std::move(*rejection);
     }
     const std::optional<fs::path> output = chooseOutput(source);
     if (!output) {

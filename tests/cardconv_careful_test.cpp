@@ -28,6 +28,20 @@ Bytes Sample(const char* name) {
     return ReadFile(testsupport::SamplesDir() / name);
 }
 
+Bytes Text(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+// The save the raw sample holds, behind the headers other files give it: an MCS file's is the
+// save's directory frame, a cartridge's 54 bytes begin with the save's name.
+Bytes SaveBehind(std::size_t headerSize, std::uint8_t first, std::size_t nameAt) {
+    Bytes file(headerSize, 0);
+    file[0] = first;
+    const std::string name = "BASLUS-00958GS2-7";
+    std::copy(name.begin(), name.end(), file.begin() + static_cast<std::ptrdiff_t>(nameAt));
+    return testsupport::Concat(file, Sample("BASLUS-00958GS2-7"));
+}
+
 // The .vmp sample as a tool that does not sign writes it: its signature's 20 bytes zero.
 Bytes Unsigned(Bytes vmp) {
     std::fill_n(vmp.begin() + 0x20, 20, 0);
@@ -154,6 +168,10 @@ TEST(CardconvCareful, AnswersEachCommandLineAsAShellUserExpects) {
     const std::string warnUnsigned =
         "cardconv: @s.vmp: warning: the .vmp file is not signed: a PSP or Vita will refuse it; "
         "its card was converted all the same\n";
+    const std::string single =
+        "a single save (BASLUS-00958GS2-7, 2 blocks), not a card: `cardconv import CARD FILE` "
+        "puts it on a card\n";
+
     const Case cases[] = {
         // No card replaced unasked.
         {"an output that holds another card is kept",
@@ -242,6 +260,54 @@ TEST(CardconvCareful, AnswersEachCommandLineAsAShellUserExpects) {
          "@tony.gme -> @tony.mcd\n",
          "",
          {{"tony.gme"}, {"tony.mcd", "tony.gme", Container::Raw}}},
+
+        // Words first.
+        {"text is no card",
+         {{"notes.mcd", Text("junk\n")}},
+         {"check", "@notes.mcd"},
+         1,
+         "",
+         "cardconv: @notes.mcd: not a memory card: 5 bytes of text\n",
+         {}},
+        {"other bytes are no card, and those found are shown",
+         {{"junk.gme", Bytes(5000, 0x11)}},
+         {"convert", "--to", "mcd", "@junk.gme"},
+         1,
+         "",
+         "cardconv: @junk.gme: not a memory card: 5000 bytes without a card image (\"MC\" and four "
+         "zero bytes) where a card file holds one (at 0: 11 11 11 11 11 11, at 64: 11 11 11 11 11 "
+         "11, at 128: 11 11 11 11 11 11, at 3904: 11 11 11 11 11 11)\n",
+         {},
+         {"junk.mcd"}},
+        {"a raw save is a single save",
+         {{"BASLUS-00958GS2-7", Sample("BASLUS-00958GS2-7")}},
+         {"info", "@BASLUS-00958GS2-7"},
+         1,
+         "",
+         "cardconv: @BASLUS-00958GS2-7: " + single,
+         {}},
+        {"a PS3 save is a single save",
+         {{"save.PSV", Sample("BASLUS-009584753322D37.PSV")}},
+         {"check", "@save.PSV"},
+         1,
+         "",
+         "cardconv: @save.PSV: " + single,
+         {}},
+        {"an MCS save is a single save",
+         {{"save.mcs", SaveBehind(128, 0x51, 0x0A)}},
+         {"convert", "--to", "gme", "@save.mcs"},
+         1,
+         "",
+         "cardconv: @save.mcs: " + single,
+         {},
+         {"save.gme"}},
+        {"a cartridge's save is a single save",
+         {{"save.mcb", SaveBehind(54, 'B', 0)}},
+         {"check", "@save.mcb"},
+         1,
+         "",
+         "cardconv: @save.mcb: " + single,
+         {}},
 
         // Names as people type them.
         {"a format in capitals",
