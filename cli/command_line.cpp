@@ -21,7 +21,7 @@ constexpr std::array<OptionRow, 5> kOptions{{
      "the output of convert's one SOURCE, or an existing folder to write it\n"
      "in; a card file's extension there stands for --to"},
     {Option::Json, "--json", "", OptionValue::None, "", "--json",
-     "info as one JSON array, an object per file"},
+     "info as one JSON array, an object per FILE in order"},
     {Option::Force, "--force", "-f", OptionValue::None, "", "-f, --force",
      "replace an output that holds a different card"},
 }};

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "cardformat/card_file.h"
 #include "run_cardconv.h"
 #include "test_support.h"
@@ -350,6 +352,36 @@ TEST(CardconvCareful, AnswersEachCommandLineAsAShellUserExpects) {
     for (const Case& c : cases) {
         Check(c);
     }
+}
+
+// A script reads one object per FILE, in order, and tells by "error" which were no cards.
+TEST(CardconvCareful, InfoAsJsonAnswersEveryFile) {
+    TempDir dir;
+    WriteFile(dir / "m1.mcd", Sample("m1.mcd"));
+    WriteFile(dir / "notes.mcd", Text("junk\n"));
+    WriteFile(dir / "blank.mcd", Sample("blank.mcd"));
+    const std::vector<std::string> names{"m1.mcd", "notes.mcd", "missing.mcd", "blank.mcd"};
+    std::vector<std::string> args{"info", "--json"};
+    for (const std::string& name : names) {
+        args.push_back(Utf8(dir / name));
+    }
+    const Outcome outcome = Cardconv(args);
+    EXPECT_EQ(outcome.exitCode, 1);
+    const nlohmann::json files = nlohmann::json::parse(outcome.out);
+    ASSERT_EQ(files.size(), names.size()) << outcome.out;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const nlohmann::json& file = files[i];
+        EXPECT_EQ(file["file"], Utf8(dir / names[i]));
+        const bool card = names[i] == "m1.mcd" || names[i] == "blank.mcd";
+        EXPECT_EQ(file.contains("container"), card) << file.dump();
+        if (!card) {
+            const std::string line =
+                "cardconv: " + Utf8(dir / names[i]) + ": " + file["error"].get<std::string>();
+            EXPECT_NE(outcome.err.find(line + "\n"), std::string::npos)
+                << "the error is the sentence standard error says: " << outcome.err;
+        }
+    }
+    EXPECT_EQ(files[1]["error"], "not a memory card: 5 bytes of text");
 }
 
 }  // namespace
