@@ -89,7 +89,8 @@ BatchTally ConvertListedFiles(const fs::path& folder, const ConversionDirection&
         Count(tally, result);
         observer.fileDone(source, result, tally);
     };
-    std::vector<fs::path> byName;
+    // Names alone: a path keeps each of its parts besides, some ten times the memory.
+    std::vector<fs::path::string_type> byName;
     // What a killed run left behind is cleared, once it is old enough to be no one's.
     const fs::file_time_type started = fs::file_time_type::clock::now();
     for (; listing != fs::directory_iterator(); listing.increment(error)) {
@@ -97,16 +98,14 @@ BatchTally ConvertListedFiles(const fs::path& folder, const ConversionDirection&
         if (!IsListed(entry, direction.sourceEnding)) {
             RemoveAbandonedTemporary(entry, direction.targetExtension, started);
         } else if (options.nameOrder) {
-            byName.push_back(entry.path());
+            byName.push_back(entry.path().filename().native());
         } else {
             convert(entry.path());
         }
     }
-    // One folder's paths: their names decide.
-    std::ranges::sort(byName,
-                      [](const fs::path& a, const fs::path& b) { return a.native() < b.native(); });
-    for (const fs::path& source : byName) {
-        convert(source);
+    std::ranges::sort(byName);
+    for (const fs::path::string_type& name : byName) {
+        convert(folder / name);
     }
     return tally;
 }

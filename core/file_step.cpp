@@ -79,8 +79,8 @@ FileResult ConvertFile(ConversionRun& run, const fs::path& source,
     if (!output) {
         return NoOutputChosen{};
     }
-    if (const fs::path* first = run.sourceOf(*output)) {
-        return NotWritten{*output, {WriteOutcome::Taken, {}}, *first};
+    if (const auto* first = run.sourceOf(*output)) {
+        return NotWritten{*output, {WriteOutcome::Taken, {}}, fs::path(*first)};
     }
     if (run.isProtected(*output)) {
         return NotWritten{*output, {WriteOutcome::IsSource, {}}};

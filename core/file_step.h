@@ -69,12 +69,12 @@ class ConversionRun {
     // Where names tell case apart, a.mem and a.MEM both give a.gme, and card.gme and card.mcd both
     // give card.vmp: once one card's output is written, another card's output of that name is
     // refused rather than replacing it. The source it was written from, or nullptr.
-    const std::filesystem::path* sourceOf(const std::filesystem::path& output) const {
+    const std::filesystem::path::string_type* sourceOf(const std::filesystem::path& output) const {
         const auto found = m_written.find(output.native());
         return found == m_written.end() ? nullptr : &found->second;
     }
     void noteWritten(const std::filesystem::path& output, const std::filesystem::path& source) {
-        m_written.emplace(output.native(), source);
+        m_written.emplace(output.native(), source.native());
     }
 
     // Files that no output of the run may replace: the sources of a run over several of them.
@@ -86,9 +86,10 @@ class ConversionRun {
     std::vector<std::uint8_t> m_buffer;
     std::vector<std::uint8_t> m_existingOutput;
     cardformat::RewrapBuffers m_rewrap;
-    // Plain strings rather than paths: every output of a run is made the same way, and comparing
-    // paths walks their parts.
-    std::unordered_map<std::filesystem::path::string_type, std::filesystem::path> m_written;
+    // Plain strings rather than paths: every output of a run is made the same way, comparing
+    // paths walks their parts, and a path keeps each part besides.
+    std::unordered_map<std::filesystem::path::string_type, std::filesystem::path::string_type>
+        m_written;
     std::vector<std::filesystem::path> m_protected;
 };
 
