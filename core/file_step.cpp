@@ -45,10 +45,13 @@ bool Writes(const cardformat::ConversionPlan& plan, cardformat::CardImageView im
 }
 
 // The saves in use on the card that `output` holds, when it holds a card other than the one the
-// plan writes. A missing or unreadable output, or one that holds no card, holds nothing to keep.
+// plan writes. A missing or unreadable output, or one that holds no card, holds nothing to keep;
+// nor does a link, which the write replaces without touching the card it points to.
 std::optional<int> OtherCardIn(const fs::path& output, const cardformat::ConversionPlan& plan,
                                std::vector<std::uint8_t>& buffer) {
-    if (ReadSourceFile(output, buffer).outcome != ReadOutcome::Read) {
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(output, error)) ||
+        ReadSourceFile(output, buffer).outcome != ReadOutcome::Read) {
         return std::nullopt;
     }
     const auto read = cardformat::ReadCardFile(buffer, AsciiExtension(output));
