@@ -42,12 +42,13 @@ constexpr std::array<OptionUse, 1> kInfoOptions{{{Option::Json}}};
 constexpr std::array<CommandRow, 4> kCommands{{
     {Command::Convert, "convert", kConvertOptions, "SOURCE", OperandCount::AtLeastOne,
      "convert each SOURCE into a file beside it, named after it with the target's\n"
-     "extension; no output replaces a SOURCE unless named with -o",
+     "extension; no output replaces a SOURCE unless named with -o, nor a\n"
+     "different card unless -f",
      RunConvert},
     {Command::Batch, "batch", kBatchOptions, "PATH", OperandCount::ExactlyOne,
-     "convert every card of the folder of PATH that is in another format than\n"
-     "the target's (with --from: every file of that format); a PATH that ends in\n"
-     "a separator is that folder itself",
+     "convert every card of the folder PATH is, or of the folder of the file it\n"
+     "names, that is in another format than the target's (with --from: every\n"
+     "file of that format), in the order of their names",
      RunBatch},
     {Command::Info, "info", kInfoOptions, "FILE", OperandCount::AtLeastOne,
      "show what each FILE holds: its format, free blocks, saves and problems", RunInfo},
@@ -68,7 +69,8 @@ constexpr std::string_view kAbout =
 constexpr std::string_view kHelpHelp = "show this help and exit";
 constexpr std::string_view kVersionHelp = "show the version and exit";
 constexpr std::string_view kClosing =
-    "Outputs are written whole or not at all; a read-only output is left as it is.\n"
+    "Outputs are written whole or not at all; a read-only output is left as it is,\n"
+    "and one that holds a different card too unless -f.\n"
     "Exit status: 0 when every file converted (info: was read as a card; check: is\n"
     "healthy), 1 when any was not, lost card data or has a problem, 2 on a usage error.\n";
 
