@@ -122,14 +122,14 @@ WriteResult WriteOutputFile(const fs::path& target, ByteView head, ByteView body
             return {WriteOutcome::Failed, std::make_error_code(std::errc::is_a_directory)};
         }
 
-        // Flushed before the rename, whether it replaces a file or not: a power cut soon after
-        // could otherwise leave an empty or cut-short file under the output's name, and cardconv
-        // would take a cut-short card there for a different one. On a disk this costs some
-        // 2.5 ms a card (bench/README.md).
         // A name taken by a leftover temporary file is simply skipped.
         constexpr int kAttempts = 8;
         for (int attempt = 0; attempt < kAttempts; ++attempt) {
             const fs::path temporary = TemporaryPathFor(target);
+            // On the disk before the rename, whether it replaces a file or not: a power cut soon
+            // after could otherwise leave an empty or cut-short file under the output's name, and
+            // cardconv would take a cut-short card there for a different one. What it costs on a
+            // disk: bench/README.md.
             error = native::CreateAndWrite(temporary, head, body, zeros);
             if (error == std::errc::file_exists) {
                 continue;
