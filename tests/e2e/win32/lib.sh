@@ -34,9 +34,9 @@ w32_path() {
     printf 'Z:%s' "${1//\//\\}"
 }
 
-# w32_start PROGRAM_PATH: starts a program under wine; its pid in E2E_PID.
+# w32_start PROGRAM_PATH [ARGS...]: starts a program under wine; its pid in E2E_PID.
 w32_start() {
-    wine "$1" </dev/null >>"$E2E_ARTIFACTS/$(basename "$1").log" 2>&1 &
+    wine "$1" "${@:2}" </dev/null >>"$E2E_ARTIFACTS/$(basename "$1").log" 2>&1 &
     E2E_PID=$!
     E2E_PIDS+=("$E2E_PID")
 }
