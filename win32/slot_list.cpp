@@ -339,11 +339,19 @@ void SlotList::hideTip() {
 
 LRESULT CALLBACK SlotList::ListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                     DWORD_PTR self) {
+    auto* list = reinterpret_cast<SlotList*>(self);
     if (message == WM_TIMER && wParam == kIconTimer) {
-        reinterpret_cast<SlotList*>(self)->showTime();
+        list->showTime();
         return 0;
     }
-    reinterpret_cast<SlotList*>(self)->watchPointer(message, lParam);
+    if (message == WM_NCDESTROY) {
+        // The list goes with its parent: nothing of it is touched again.
+        KillTimer(hwnd, kIconTimer);
+        RemoveWindowSubclass(hwnd, ListProc, kSubclassId);
+        list->m_list = nullptr;
+        return DefSubclassProc(hwnd, message, wParam, lParam);
+    }
+    list->watchPointer(message, lParam);
     return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 

@@ -134,15 +134,17 @@ bool ViewerWindow::preTranslate(const MSG& message) {
 
 void ViewerWindow::layOut(UINT dpi) {
     m_dpi = dpi;
-    for (HFONT* font : {&m_listFont, &m_statusFont}) {
-        if (*font != nullptr) {
-            DeleteObject(*font);
-        }
-    }
+    // The old fonts go once the controls hold the new ones.
+    const HFONT oldFonts[] = {m_listFont, m_statusFont};
     m_listFont = MakeListFont(dpi);
     m_statusFont = MakeMessageFont(dpi);
     SendMessageW(m_status, WM_SETFONT, reinterpret_cast<WPARAM>(m_statusFont), TRUE);
     m_list.setDpi(dpi, m_listFont);
+    for (HFONT font : oldFonts) {
+        if (font != nullptr) {
+            DeleteObject(font);
+        }
+    }
     showStatus();
     placeControls();
 }
