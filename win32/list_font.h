@@ -13,8 +13,8 @@
 
 namespace win32 {
 
-// Best first. Every Windows 10 has Yu Gothic UI; Meiryo UI and MS UI Gothic come with Windows
-// Vista to 8.1, and later with Japanese support added.
+// Best first. Every Windows 10 has Yu Gothic UI and MS UI Gothic; Meiryo UI, the Japanese UI
+// face of Windows Vista to 8.1, comes to Windows 10 with its Japanese supplemental fonts.
 inline constexpr std::array<std::wstring_view, 3> kJapaneseFaces{L"Yu Gothic UI", L"Meiryo UI",
                                                                  L"MS UI Gothic"};
 
