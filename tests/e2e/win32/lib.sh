@@ -25,6 +25,9 @@ w32_end() {
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
     rm -rf "$WINEPREFIX" 2>/dev/null || rm -rf "$WINEPREFIX" 2>/dev/null || true
+    # e2e_end reads the scenario's status from $?: under set -e, that failing status would end
+    # the trap here, and leave the X server running.
+    set +e
     (exit $status)
     e2e_end
 }
