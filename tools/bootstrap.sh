@@ -14,10 +14,12 @@ MEMCARD_TEST_PACKAGES=(libgtest-dev clang-format
 
 # What ./test windows needs: the cross compiler, wine to run its programs, GoogleTest's sources
 # to build with that compiler, nlohmann-json (header-only, used as it is), and for the windows'
-# scenarios a private X server, xdotool, the clipboard and ImageMagick; unzip to check the zip and
-# NSIS to make the setup program.
+# scenarios a private X server, xdotool, the clipboard, ImageMagick, jq (to read cardconv's JSON)
+# and a font with kana and kanji (wine has none of Windows' Japanese fonts); unzip to check the
+# zip and NSIS to make the setup program.
 MEMCARD_WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest
-    nlohmann-json3-dev xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick unzip nsis)
+    nlohmann-json3-dev xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick jq
+    fonts-noto-cjk unzip nsis)
 
 memcard_install_packages() {
     local missing=() package
