@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -63,6 +64,19 @@ TEST(ReaderKindNamed, KnowsTheThreeReadersInAnyCase) {
     EXPECT_EQ(reader::ReaderKindNamed("DEXDRIVE"), reader::ReaderKind::DexDrive);
     EXPECT_EQ(reader::ReaderKindNamed("dexdriv"), std::nullopt);
     EXPECT_EQ(reader::ReaderKindNamed(""), std::nullopt);
+}
+
+// Each reader once, each found by the name it is listed under: a row left out of the table, or
+// given another's name, fails here.
+TEST(ReaderKinds, ListsEveryReaderOnceUnderItsOwnName) {
+    const std::span<const reader::ReaderKind> kinds = reader::ReaderKinds();
+    ASSERT_EQ(kinds.size(), 3u);
+    for (const reader::ReaderKind kind :
+         {reader::ReaderKind::MemCardDuino, reader::ReaderKind::Ps1CardLink,
+          reader::ReaderKind::DexDrive}) {
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), kind), 1);
+        EXPECT_EQ(reader::ReaderKindNamed(reader::CommandName(kind)), kind);
+    }
 }
 
 // A card file given as the port by mistake must not receive a reader's commands.
