@@ -341,6 +341,34 @@ TEST(DeviceRead, RefusesAnOutputNamedForNoFormatBeforeTheReader) {
     EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
+// Another reader than the one named says what answered, and which reader that sounds like.
+TEST(DeviceRead, SaysWhatAnsweredInsteadOfTheReaderNamed) {
+    testsupport::TempDir dir;
+    const struct {
+        ReaderKind simulated;
+        ReaderKind named;
+        std::string answer;
+    } cases[] = {
+        {ReaderKind::MemCardDuino, ReaderKind::Ps1CardLink, "\"MCDINO\" (a MemCARDuino)\n"},
+        {ReaderKind::Ps1CardLink, ReaderKind::DexDrive,
+         " (a MemCARDuino or a PS1CardLink refusing the commands)\n"},
+    };
+    for (const auto& c : cases) {
+        SimulatedReader sim(c.simulated, kSaves, dir / "reader-card.sim");
+        const fs::path output = dir / "card.mcd";
+        const Finished run = Cardconv({"device-read", "--reader", Name(c.named), "--port",
+                                       sim.port(), "-o", output.string()});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(OneLine(run.err)) << run.err;
+        const std::string begins = "cardconv: " + sim.port() +
+                                   ": card not read: the reader is not a " +
+                                   std::string(reader::DisplayName(c.named)) + ": it answered ";
+        EXPECT_EQ(run.err.rfind(begins, 0), 0u) << run.err;
+        EXPECT_TRUE(run.err.ends_with(c.answer)) << run.err;
+        EXPECT_FALSE(fs::exists(output));
+    }
+}
+
 // A PS1CardLink reaches the console's second slot, and is reached over TCP as well.
 TEST(DeviceRead, ReadsThePs1CardLinksSecondSlotAndOverTcp) {
     testsupport::TempDir dir;
