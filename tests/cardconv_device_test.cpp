@@ -191,6 +191,7 @@ struct Fault {
     const char* name;
     std::vector<std::string> simulated;  // the simulator's options
     std::string says;                    // @ stands for the reader's name as people write it
+    int framesWritten = 0;               // a write's: the frames of CARD the card holds after it
 };
 
 void PrintTo(const Fault& fault, std::ostream* os) {
@@ -244,7 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
 class WriteFaultTest : public DeviceFaultTest {};
 
 // A frame that never reads right fails the directory's read, before anything is written, or the
-// check after the writing, when every frame has been written.
+// check after the writing, when every frame has been written; a frame the card refuses stops the
+// writing there.
 TEST_P(WriteFaultTest, NamesTheFrameAndSaysWhatBecameOfTheCard) {
     const fs::path saved = m_dir / "reader-card.sim";
     SimulatedReader sim(kind(), kBlank, saved, fault().simulated);
@@ -255,8 +257,11 @@ TEST_P(WriteFaultTest, NamesTheFrameAndSaysWhatBecameOfTheCard) {
     EXPECT_TRUE(OneLine(run.err)) << run.err;
     EXPECT_EQ(run.err.rfind("cardconv: " + sim.port() + ": " + says(), 0), 0u) << run.err;
     sim.stop();
-    const bool written = says().starts_with("card partly written");
-    EXPECT_EQ(ReadFile(saved), ReadFile(written ? kSaves : kBlank));
+    Bytes expected = ReadFile(kBlank);
+    const Bytes card = ReadFile(kSaves);
+    std::copy_n(card.begin(), static_cast<std::size_t>(fault().framesWritten) * reader::kFrameSize,
+                expected.begin());
+    EXPECT_EQ(ReadFile(saved), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -267,9 +272,15 @@ INSTANTIATE_TEST_SUITE_P(
                         Fault{"InTheDirectory",
                               {"--always-fails", "20"},
                               "card not written: frame 20 failed: its checksum is "},
+                        Fault{"WhileWriting",
+                              {"--write-refused", "300"},
+                              "card partly written (frames 0 to 299): the reader refused to write "
+                              "frame 300 (it answered 0x",
+                              300},
                         Fault{"AfterTheWriting",
                               {"--always-fails", "700"},
-                              "card partly written: frame 700 failed: its checksum is "})),
+                              "card partly written: frame 700 failed: its checksum is ",
+                              1024})),
     [](const testing::TestParamInfo<WriteFaultTest::ParamType>& info) {
         return Name(std::get<0>(info.param)) + std::get<1>(info.param).name;
     });
