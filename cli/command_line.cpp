@@ -233,8 +233,8 @@ std::optional<UsageError> Take(const OptionRow& row, const std::string& name,
         if (named == nullptr) {
             return Error("unknown format '" + *value + "' (choose from " + FormatNames() + ")");
         }
-        if (slot != nullptr) {
-            return Error("option '" + name + "' given twice");
+        if (auto error = once(slot != nullptr)) {
+            return error;
         }
         slot = named;
         return std::nullopt;
@@ -245,8 +245,8 @@ std::optional<UsageError> Take(const OptionRow& row, const std::string& name,
         case Option::To:
             return format(invocation.to);
         case Option::Output:
-            if (invocation.output) {
-                return Error("option '" + name + "' given twice");
+            if (auto error = once(invocation.output.has_value())) {
+                return error;
             }
             invocation.output = *value;
             return std::nullopt;
