@@ -69,6 +69,7 @@ link="$WINEPREFIX/dosdevices/com$port_number"
 # start_sim READER [OPTIONS...]: a simulated reader behind $PORT; its card goes to $work/saved
 # when it stops.
 start_sim() {
+    # Emptied here, not by the redirection, which may come after the wait below has looked.
     : >"$work/sim.out"
     "$READER_SIM" --reader "$1" --save "$work/saved" "${@:2}" >"$work/sim.out" 2>"$work/sim.err" &
     sim_pid=$!
