@@ -14,10 +14,11 @@ MEMCARD_TEST_PACKAGES=(libgtest-dev clang-format
 
 # What ./test windows needs: the cross compiler, wine to run its programs, GoogleTest's sources
 # to build with that compiler, nlohmann-json (header-only, used as it is), and for the windows'
-# scenarios a private X server, xdotool, the clipboard and ImageMagick; unzip to check the package;
-# the compiler and libcrypto of this machine for the simulated card reader the COM port leads to.
+# scenarios a private X server, xdotool, the clipboard and ImageMagick; unzip to check the zip and
+# NSIS to make the setup program; the compiler and libcrypto of this machine for the simulated card
+# reader the COM port leads to.
 MEMCARD_WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest
-    nlohmann-json3-dev xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick unzip
+    nlohmann-json3-dev xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick unzip nsis
     g++ libssl-dev)
 
 memcard_install_packages() {

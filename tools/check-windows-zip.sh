@@ -19,7 +19,8 @@ for program in quillane pelmark dunsore hobrast vintrel morcade tesswick cardcon
     while read -r dll; do
         case "${dll,,}" in
             kernel32.dll | user32.dll | gdi32.dll | shell32.dll | comdlg32.dll | comctl32.dll | \
-                ole32.dll | msimg32.dll | uxtheme.dll | msvcrt.dll | advapi32.dll | bcrypt.dll) ;;
+                ole32.dll | msimg32.dll | uxtheme.dll | msvcrt.dll | advapi32.dll | bcrypt.dll | \
+                ws2_32.dll) ;;
             *)
                 echo "$program.exe needs $dll, which Windows does not bring" >&2
                 status=1
