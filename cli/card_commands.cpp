@@ -7,7 +7,6 @@
 #include "cli/card_report.h"
 #include "cli/commands.h"
 #include "cli/report.h"
-#include "core/describe.h"
 #include "core/open_card.h"
 #include "core/output_name.h"
 
@@ -25,14 +24,10 @@ int ForEachCard(const Invocation& invocation, Show show) {
     for (const std::string& text : invocation.operands) {
         const fs::path file = core::PathFromUtf8(text);
         const core::OpenedCard opened = core::OpenCardFile(file, buffer);
-        if (const auto* read = std::get_if<core::ReadResult>(&opened)) {
-            Complain(file, core::Describe(*read));
-            allCards = false;
-        } else if (const auto* unrecognised = std::get_if<cardformat::Unrecognised>(&opened)) {
-            Complain(file, core::Describe(*unrecognised));
-            allCards = false;
+        if (const cardformat::CardFile* card = CardOrComplaint(file, opened)) {
+            allCards = show(file, *card) && allCards;
         } else {
-            allCards = show(file, std::get<cardformat::CardFile>(opened)) && allCards;
+            allCards = false;
         }
     }
     return allCards ? kExitOk : kExitSomeFailed;
