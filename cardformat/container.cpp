@@ -11,8 +11,10 @@ static_assert(kVmpMagicOffset == 0);
 namespace {
 
 bool BeginsWith(ByteView bytes, std::size_t offset, ByteView prefix) {
-    return bytes.size() >= offset + prefix.size() &&
-           std::memcmp(bytes.data() + offset, prefix.data(), prefix.size()) == 0;
+    // An empty prefix (a bare image's row has no magic) may have no bytes behind it at all.
+    return prefix.empty() ||
+           (bytes.size() >= offset + prefix.size() &&
+            std::memcmp(bytes.data() + offset, prefix.data(), prefix.size()) == 0);
 }
 
 bool BeginsWith(ByteView bytes, std::string_view prefix) {

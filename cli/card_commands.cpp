@@ -1,13 +1,13 @@
 // info and check: what each card file holds, and what is wrong with it.
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/card_report.h"
 #include "cli/commands.h"
 #include "cli/report.h"
-#include "core/describe.h"
 #include "core/open_card.h"
 #include "core/output_name.h"
 
@@ -25,18 +25,13 @@ int ForEachCard(const Invocation& invocation, Show show, NotACard notACard) {
     for (const std::string& text : invocation.operands) {
         const fs::path file = core::PathFromUtf8(text);
         const core::OpenedCard opened = core::OpenCardFile(file, buffer);
-        std::string why;
-        if (const auto* read = std::get_if<core::ReadResult>(&opened)) {
-            why = core::Describe(*read);
-        } else if (const auto* unrecognised = std::get_if<cardformat::Unrecognised>(&opened)) {
-            why = core::DescribeNotACard(*unrecognised);
+        if (const std::optional<std::string> why = WhyNoCard(opened)) {
+            Complain(file, *why);
+            notACard(file, *why);
+            allCards = false;
         } else {
             allCards = show(file, std::get<cardformat::CardFile>(opened)) && allCards;
-            continue;
         }
-        Complain(file, why);
-        notACard(file, why);
-        allCards = false;
     }
     return allCards ? kExitOk : kExitSomeFailed;
 }

@@ -6,12 +6,13 @@
 #include "cli/commands.h"
 #include "core/output_name.h"
 #include "core/save_card.h"
+#include "reader/reader.h"
 
 namespace cli {
 
 namespace {
 
-constexpr std::array<OptionRow, 5> kOptions{{
+constexpr std::array<OptionRow, 8> kOptions{{
     {Option::From, "--from", "", OptionValue::Format, "FMT", "", ""},
     {Option::To, "--to", "", OptionValue::Format, "FMT", "--to FMT, --from FMT",
      "FMT is one of: @FORMATS@\n"
@@ -19,11 +20,22 @@ constexpr std::array<OptionRow, 5> kOptions{{
      "card image; raw writes .mcd)"},
     {Option::Output, "--output", "-o", OptionValue::Path, "OUTPUT", "-o, --output OUTPUT",
      "the output of convert's one SOURCE, or an existing folder to write it\n"
-     "in; a card file's extension there stands for --to"},
+     "in (a card file's extension stands for --to), or device-read's card, in\n"
+     "the format its extension names (.mcd, .mem, .gme, .vmp ...)"},
     {Option::Json, "--json", "", OptionValue::None, "", "--json",
      "info as one JSON array, an object per FILE in order"},
+    {Option::Reader, "--reader", "", OptionValue::Reader, "NAME", "--reader NAME",
+     "the card reader: NAME is one of: @READERS@"},
+    {Option::Port, "--port", "", OptionValue::Port, "PORT", "--port PORT",
+     "the reader's serial port (/dev/ttyUSB0, COM3), or tcp:HOST:PORT for a\n"
+     "ps1cardlink"},
+    {Option::Slot, "--slot", "", OptionValue::Slot, "1|2", "--slot 1|2",
+     "the console's card slot a ps1cardlink reads and writes (without it: the\n"
+     "one chosen on its screen)"},
     {Option::Force, "--force", "-f", OptionValue::None, "", "-f, --force",
-     "replace an output that holds a different card"},
+     "convert, batch: replace an output that holds a different card;\n"
+     "device-write: write even when the card in the reader holds saves that\n"
+     "CARD does not, which are lost"},
 }};
 
 constexpr std::array<OptionUse, 4> kConvertOptions{{
@@ -38,8 +50,20 @@ constexpr std::array<OptionUse, 3> kBatchOptions{{
     {Option::Force},
 }};
 constexpr std::array<OptionUse, 1> kInfoOptions{{{Option::Json}}};
+constexpr std::array<OptionUse, 4> kDeviceReadOptions{{
+    {Option::Reader, true},
+    {Option::Port, true},
+    {Option::Slot},
+    {Option::Output, true},
+}};
+constexpr std::array<OptionUse, 4> kDeviceWriteOptions{{
+    {Option::Reader, true},
+    {Option::Port, true},
+    {Option::Slot},
+    {Option::Force},
+}};
 
-constexpr std::array<CommandRow, 4> kCommands{{
+constexpr std::array<CommandRow, 6> kCommands{{
     {Command::Convert, "convert", kConvertOptions, "SOURCE", OperandCount::AtLeastOne,
      "convert each SOURCE into a file beside it, named after it with the target's\n"
      "extension; no output replaces a SOURCE unless named with -o, nor a\n"
@@ -59,12 +83,21 @@ constexpr std::array<CommandRow, 4> kCommands{{
      OperandCount::AtLeastOne,
      "name every problem of each FILE's card, one line each; nothing when healthy",
      RunCheck},
+    {Command::DeviceRead, "device-read", kDeviceReadOptions, "", OperandCount::None,
+     "read the card in a reader into OUTPUT; nothing is written unless every\n"
+     "frame was read and checked",
+     RunDeviceRead},
+    {Command::DeviceWrite, "device-write", kDeviceWriteOptions, "CARD", OperandCount::ExactlyOne,
+     "write CARD (any card file) onto the card in a reader and read every frame\n"
+     "back; refused when the card in the reader holds saves that CARD does not",
+     RunDeviceWrite},
 }};
 
 // What the program says of itself: before the commands, and after the options.
 constexpr std::string_view kAbout =
     "Convert PlayStation memory-card files between the formats of emulators, bleem!,\n"
-    "Virtual Game Station, DexDrive and the PSP and PS Vita, and show what a card holds.\n"
+    "Virtual Game Station, DexDrive and the PSP and PS Vita, and show what a card holds;\n"
+    "read and write the card in a MemCARDuino, PS1CardLink or DexDrive reader.\n"
     "A source's format is found by its content; its name does not matter.\n";
 constexpr std::string_view kHelpHelp = "show this help and exit";
 constexpr std::string_view kVersionHelp = "show the version and exit";
@@ -72,10 +105,11 @@ constexpr std::string_view kClosing =
     "Outputs are written whole or not at all; a read-only output is left as it is,\n"
     "and one that holds a different card too unless -f.\n"
     "Exit status: 0 when every file converted (info: was read as a card; check: is\n"
-    "healthy), 1 when any was not, lost card data or has a problem, 2 on a usage error.\n";
+    "healthy; device-read, device-write: the card was read or written and checked),\n"
+    "1 when any was not, lost card data or has a problem, 2 on a usage error.\n";
 
 // The help's two columns: the names, then what they mean.
-constexpr std::size_t kCommandColumn = 12;
+constexpr std::size_t kCommandColumn = 16;
 constexpr std::size_t kOptionColumn = 25;
 
 const OptionRow& RowOf(Option option) {
@@ -110,6 +144,21 @@ std::string OptionsOf(const CommandRow& command) {
 
 UsageError Error(std::string text) {
     return UsageError{std::move(text)};
+}
+
+// "ps1cardlink", or "a or b": the readers that `has` holds for.
+std::string ReadersThat(bool (*has)(reader::ReaderKind)) {
+    std::string names;
+    for (const reader::ReaderKind kind : reader::ReaderKinds()) {
+        if (has(kind)) {
+            names.append(names.empty() ? "" : " or ").append(reader::CommandName(kind));
+        }
+    }
+    return names;
+}
+
+bool HasSlots(reader::ReaderKind kind) {
+    return reader::SlotCount(kind) > 1;
 }
 
 // Lines after the first begin at `column`.
@@ -171,15 +220,38 @@ std::optional<UsageError> Take(const OptionRow& row, const std::string& name,
                              " path");
             }
             break;
+        case OptionValue::Reader:
+            if (!value) {
+                return Error("option '" + name + "' needs a reader (choose from " + ReaderNames() +
+                             ")");
+            }
+            break;
+        case OptionValue::Port:
+            if (!value || value->empty()) {
+                return Error("option '" + name +
+                             "' needs a PORT (a serial device, or tcp:HOST:PORT)");
+            }
+            break;
+        case OptionValue::Slot:
+            if (!value) {
+                return Error("option '" + name + "' needs a slot (1 or 2)");
+            }
+            break;
     }
+    const auto once = [&](bool given) -> std::optional<UsageError> {
+        if (given) {
+            return Error("option '" + name + "' given twice");
+        }
+        return std::nullopt;
+    };
     const auto format = [&](Option option) -> std::optional<UsageError> {
         const cardformat::FormatRow*& slot = FormatSlot(invocation, option);
         const cardformat::FormatRow* named = cardformat::FormatNamed(*value);
         if (named == nullptr) {
             return Error("unknown format '" + *value + "' (choose from " + FormatNames() + ")");
         }
-        if (slot != nullptr) {
-            return Error("option '" + name + "' given twice");
+        if (auto error = once(slot != nullptr)) {
+            return error;
         }
         slot = named;
         return std::nullopt;
@@ -189,13 +261,45 @@ std::optional<UsageError> Take(const OptionRow& row, const std::string& name,
         case Option::To:
             return format(row.option);
         case Option::Output:
-            if (invocation.output) {
-                return Error("option '" + name + "' given twice");
+            if (auto error = once(invocation.output.has_value())) {
+                return error;
             }
             invocation.output = *value;
             return std::nullopt;
         case Option::Json:
             invocation.json = true;
+            return std::nullopt;
+        case Option::Reader: {
+            const std::optional<reader::ReaderKind> kind = reader::ReaderKindNamed(*value);
+            if (!kind) {
+                return Error("unknown reader '" + *value + "' (choose from " + ReaderNames() + ")");
+            }
+            if (auto error = once(invocation.reader.has_value())) {
+                return error;
+            }
+            invocation.reader = kind;
+            return std::nullopt;
+        }
+        case Option::Port: {
+            std::optional<reader::PortAddress> address = reader::ParsePort(*value);
+            if (!address) {
+                return Error("bad port '" + *value +
+                             "' (a serial device, or tcp:HOST:PORT with a port number 1-65535)");
+            }
+            if (auto error = once(invocation.port.has_value())) {
+                return error;
+            }
+            invocation.port = PortChoice{*value, std::move(*address)};
+            return std::nullopt;
+        }
+        case Option::Slot:
+            if (*value != "1" && *value != "2") {
+                return Error("option '" + name + "' takes 1 or 2, not '" + *value + "'");
+            }
+            if (auto error = once(invocation.slot.has_value())) {
+                return error;
+            }
+            invocation.slot = *value == "1" ? 1 : 2;
             return std::nullopt;
         case Option::Force:
             invocation.force = true;
@@ -214,6 +318,12 @@ bool Given(const Invocation& invocation, Option option) {
             return invocation.output.has_value();
         case Option::Json:
             return invocation.json;
+        case Option::Reader:
+            return invocation.reader.has_value();
+        case Option::Port:
+            return invocation.port.has_value();
+        case Option::Slot:
+            return invocation.slot.has_value();
         case Option::Force:
             return invocation.force;
     }
@@ -282,6 +392,17 @@ std::optional<UsageError> Check(const CommandRow& command, const Invocation& inv
     if (invocation.from != nullptr && invocation.from == invocation.to) {
         return Error("source and target format are the same");
     }
+    if (invocation.reader && invocation.slot && !HasSlots(*invocation.reader)) {
+        return Error("a " + std::string(reader::CommandName(*invocation.reader)) +
+                     " holds one card: --slot is for " + ReadersThat(HasSlots));
+    }
+    if (invocation.reader && invocation.port &&
+        std::holds_alternative<reader::TcpAddress>(invocation.port->address) &&
+        !reader::TakesTcp(*invocation.reader)) {
+        return Error("a " + std::string(reader::CommandName(*invocation.reader)) +
+                     " is reached through a serial port: tcp:HOST:PORT is for " +
+                     ReadersThat(reader::TakesTcp));
+    }
     const std::size_t count = invocation.operands.size();
     const std::string operand(command.operand);
     switch (command.operandCount) {
@@ -293,6 +414,12 @@ std::optional<UsageError> Check(const CommandRow& command, const Invocation& inv
         case OperandCount::ExactlyOne:
             if (count != 1 || invocation.operands[0].empty()) {
                 return Error(name + " takes one " + operand);
+            }
+            break;
+        case OperandCount::None:
+            if (count != 0) {
+                return Error("unexpected argument '" + invocation.operands[0] + "' for " + name +
+                             " (its options: " + OptionsOf(command) + ")");
             }
             break;
     }
@@ -314,6 +441,14 @@ std::span<const CommandRow> Commands() {
 
 std::span<const OptionRow> Options() {
     return kOptions;
+}
+
+std::string ReaderNames() {
+    std::string names;
+    for (const reader::ReaderKind kind : reader::ReaderKinds()) {
+        names.append(names.empty() ? "" : ", ").append(reader::CommandName(kind));
+    }
+    return names;
 }
 
 std::string FormatNames() {
@@ -407,7 +542,9 @@ std::string UsageText() {
             }
             text.append(" ").append(use.required ? option : "[" + option + "]");
         }
-        text.append(" ").append(command.operand);
+        if (command.operandCount != OperandCount::None) {
+            text.append(" ").append(command.operand);
+        }
         text.append(command.operandCount == OperandCount::AtLeastOne ? "...\n" : "\n");
     }
     return text.append("       cardconv help | --help | --version\n");
@@ -427,9 +564,12 @@ std::string HelpText() {
             continue;
         }
         std::string text(row.help);
-        constexpr std::string_view kPlace = "@FORMATS@";
-        if (const auto at = text.find(kPlace); at != std::string::npos) {
-            text.replace(at, kPlace.size(), FormatNames());
+        for (const auto& [place, names] :
+             {std::pair{std::string_view("@FORMATS@"), FormatNames()},
+              std::pair{std::string_view("@READERS@"), ReaderNames()}}) {
+            if (const auto at = text.find(place); at != std::string::npos) {
+                text.replace(at, place.size(), names);
+            }
         }
         help.append(Column(row.helpLabel, kOptionColumn))
             .append(Indented(text, kOptionColumn))

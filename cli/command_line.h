@@ -12,18 +12,23 @@
 #include <vector>
 
 #include "cardformat/container.h"
+#include "reader/port.h"
+#include "reader/reader_error.h"
 
 namespace cli {
 
-enum class Command { Help, Version, Convert, Batch, Info, Check };
+enum class Command { Help, Version, Convert, Batch, Info, Check, DeviceRead, DeviceWrite };
 
-enum class Option { From, To, Output, Json, Force };
+enum class Option { From, To, Output, Json, Reader, Port, Slot, Force };
 
 // What an option takes after it.
 enum class OptionValue {
     None,
     Format,  // a format name: FormatNames()
     Path,    // a path, which may not be empty
+    Reader,  // a reader's name: ReaderNames()
+    Port,    // where a reader is: reader::ParsePort
+    Slot,    // a card slot of a reader that has two: 1 or 2
 };
 
 struct OptionRow {
@@ -48,7 +53,7 @@ struct OptionUse {
     std::optional<Option> formatFrom = std::nullopt;
 };
 
-enum class OperandCount { AtLeastOne, ExactlyOne };
+enum class OperandCount { AtLeastOne, ExactlyOne, None };
 
 struct Invocation;
 
@@ -56,11 +61,17 @@ struct CommandRow {
     Command command;
     std::string_view name;
     std::span<const OptionUse> options;
-    std::string_view operand;  // "SOURCE", "PATH", "FILE"
+    std::string_view operand;  // "SOURCE", "PATH", "FILE"; empty for OperandCount::None
     OperandCount operandCount;
     // What the command does, for --help; lines after the first are continued under it.
     std::string_view help;
     int (*run)(const Invocation& invocation);
+};
+
+// Where a reader is, as given and as understood.
+struct PortChoice {
+    std::string text;
+    reader::PortAddress address;
 };
 
 struct Invocation {
@@ -70,6 +81,9 @@ struct Invocation {
     const cardformat::FormatRow* to = nullptr;    // --to, when given
     std::optional<std::string> output;            // -o / --output
     bool json = false;                            // info --json
+    std::optional<reader::ReaderKind> reader;     // --reader
+    std::optional<PortChoice> port;               // --port
+    std::optional<int> slot;                      // --slot
     bool force = false;                           // -f / --force
     std::vector<std::string> operands;            // SOURCE..., PATH or FILE...
 };
@@ -87,6 +101,8 @@ std::variant<Invocation, UsageError> ParseCommandLine(const std::vector<std::str
 
 // "bleem, mcd, raw, mcr, ...": every format name the command line takes.
 std::string FormatNames();
+// "memcarduino, ps1cardlink, dexdrive".
+std::string ReaderNames();
 
 // "Usage: cardconv convert [--from FMT] --to FMT [-o OUTPUT] SOURCE...", a line per command.
 std::string UsageText();

@@ -17,5 +17,7 @@ int RunConvert(const Invocation& invocation);
 int RunBatch(const Invocation& invocation);
 int RunInfo(const Invocation& invocation);
 int RunCheck(const Invocation& invocation);
+int RunDeviceRead(const Invocation& invocation);
+int RunDeviceWrite(const Invocation& invocation);
 
 }  // namespace cli

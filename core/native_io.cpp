@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -150,6 +151,10 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     return args;
 }
 
+bool StandardErrorIsTerminal() {
+    return _isatty(_fileno(stderr)) != 0;
+}
+
 #else
 
 namespace {
@@ -292,6 +297,10 @@ bool IsHidden(const fs::directory_entry& entry) {
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     return std::vector<std::string>(argc > 0 ? argv + 1 : argv, argv + argc);
+}
+
+bool StandardErrorIsTerminal() {
+    return isatty(STDERR_FILENO) == 1;
 }
 
 #endif

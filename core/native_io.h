@@ -40,4 +40,8 @@ bool IsReadOnly(const std::filesystem::file_status& linkStatus);
 // code page, which cannot spell every file name: there they come from the UTF-16 command line.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
+// Whether standard error goes to a terminal (a console on Windows), where a person watches it:
+// there and only there a line may be rewritten in place.
+bool StandardErrorIsTerminal();
+
 }  // namespace core::native

@@ -1,6 +1,8 @@
 // cardconv's command line, whatever a user types: the bytes are split into arguments at NULs.
 // Parsing never crashes; an error is one line; what is accepted is whole: a conversion names its
-// target and at least one source, -o goes with one source only, and source and target differ.
+// target and at least one source, -o goes with one source only (or is device-read's output), and
+// source and target differ; a device command names a reader and a port it can reach, a slot
+// only of a reader that has two.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +12,7 @@
 
 #include "cli/command_line.h"
 #include "fuzz_check.h"
+#include "reader/reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using fuzzcheck::Require;
@@ -47,10 +50,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "a batch names one folder");
     }
     if (invocation.output) {
-        Require(invocation.command == Command::Convert && invocation.operands.size() == 1 &&
+        Require(((invocation.command == Command::Convert && invocation.operands.size() == 1) ||
+                 invocation.command == Command::DeviceRead) &&
                     !invocation.output->empty(),
-                "-o names the output of one source");
+                "-o names the output of one source, or of a card read");
     }
+    const bool device =
+        invocation.command == Command::DeviceRead || invocation.command == Command::DeviceWrite;
+    if (device) {
+        Require(invocation.reader && invocation.port, "a device command names its reader and port");
+        Require(!invocation.slot || (reader::SlotCount(*invocation.reader) > 1 &&
+                                     (*invocation.slot == 1 || *invocation.slot == 2)),
+                "a slot is 1 or 2, of a reader that has two");
+        Require(!std::holds_alternative<reader::TcpAddress>(invocation.port->address) ||
+                    reader::TakesTcp(*invocation.reader),
+                "only a reader reached over TCP takes a TCP address");
+    } else {
+        Require(!invocation.reader && !invocation.port && !invocation.slot,
+                "only a device command takes a reader, a port and a slot");
+    }
+    if (invocation.command == Command::DeviceRead) {
+        Require(invocation.output && invocation.operands.empty(),
+                "a card read goes to -o, and nothing else is named");
+    }
+    if (invocation.command == Command::DeviceWrite) {
+        Require(invocation.operands.size() == 1 && !invocation.operands[0].empty(),
+                "a card write names one card file");
+    }
+    Require(!invocation.force || invocation.command == Command::DeviceWrite,
+            "--force is device-write's alone");
     if (invocation.command == Command::Info || invocation.command == Command::Check) {
         Require(
             !invocation.operands.empty() && invocation.from == nullptr && invocation.to == nullptr,

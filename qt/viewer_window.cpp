@@ -171,8 +171,8 @@ void ViewerWindow::showFailure(const QString& text) {
 void ViewerWindow::showCard() {
     const cardformat::CardFile& file = *m_card;
     m_model->setCard(file);
-    setWindowTitle(QFileInfo(m_path).fileName() + QStringLiteral(" - ") +
-                   Text(core::ContainerTitle(file.located.container)));
+    setWindowTitle(QString::fromStdString(
+        WindowTitle(QFileInfo(m_path).fileName().toStdString(), file.located.container)));
     m_freeBlocks->setText(Text(core::FreeBlocksText(file.card.model.freeBlocks)));
     m_health->setText(Text(core::HealthText(core::ProblemsOf(file).size())));
     m_health->setEnabled(true);

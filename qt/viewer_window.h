@@ -9,6 +9,7 @@
 
 #include "cardformat/card_file.h"
 #include "ui/dialogs.h"
+#include "viewer/window_texts.h"
 
 class QAction;
 class QLabel;
@@ -18,9 +19,6 @@ class QTableView;
 namespace viewer {
 
 class CardTableModel;
-
-// The window's title while no card is shown, and the title of its messages.
-inline constexpr char kViewerName[] = "PlayStation Memory Card Viewer";
 
 class ViewerWindow final : public QMainWindow {
     Q_OBJECT

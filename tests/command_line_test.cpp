@@ -22,7 +22,9 @@ struct ErrorCase {
 
 TEST(ParseCommandLine, NamesWhatIsWrongAndTheChoices) {
     const ErrorCase cases[] = {
-        {{}, "no command given (choose from convert, batch, info, check, help)"},
+        {{},
+         "no command given (choose from convert, batch, info, check, device-read, device-write, "
+         "help)"},
         {{"frobnicate"}, "unknown command 'frobnicate' (choose from convert,"},
         {{"convert", "a.gme"},
          "convert needs --to FMT (choose from bleem, mcd, raw, vgs, mem, dexdrive, gme, mcr, srm, "
@@ -51,6 +53,49 @@ TEST(ParseCommandLine, NamesWhatIsWrongAndTheChoices) {
         {{"info"}, "info needs at least one FILE"},
         {{"check", "--to", "mcd", "a"}, "unknown option '--to' for check (its options: none)"},
         {{"info", "--verbose", "a"}, "unknown option '--verbose' for info (its options: --json)"},
+        {{"device-read", "--reader", "zip", "--port", "p", "-o", "a.mcd"},
+         "unknown reader 'zip' (choose from memcarduino, ps1cardlink, dexdrive)"},
+        {{"device-read", "--reader"}, "option '--reader' needs a reader (choose from memcarduino,"},
+        {{"device-read", "--port", "p", "-o", "a.mcd"}, "device-read needs --reader NAME"},
+        {{"device-read", "--reader", "dexdrive", "-o", "a.mcd"}, "device-read needs --port PORT"},
+        {{"device-read", "--reader", "dexdrive", "--port", "p"},
+         "device-read needs --output OUTPUT"},
+        {{"device-read", "--reader", "dexdrive", "--reader", "dexdrive", "--port", "p", "-o", "a"},
+         "option '--reader' given twice"},
+        {{"device-read", "--reader", "ps1cardlink", "--port=", "-o", "a.mcd"},
+         "option '--port' needs a PORT (a serial device, or tcp:HOST:PORT)"},
+        {{"device-read", "--reader", "ps1cardlink", "--port", "tcp:host", "-o", "a.mcd"},
+         "bad port 'tcp:host' (a serial device, or tcp:HOST:PORT with a port number 1-65535)"},
+        {{"device-read", "--reader", "ps1cardlink", "--port", "tcp:host:65536", "-o", "a.mcd"},
+         "bad port 'tcp:host:65536'"},
+        {{"device-read", "--reader", "ps1cardlink", "--port", "p", "--slot", "3", "-o", "a.mcd"},
+         "option '--slot' takes 1 or 2, not '3'"},
+        {{"device-read", "--reader", "ps1cardlink", "--port", "p", "--slot=0", "-o", "a.mcd"},
+         "option '--slot' takes 1 or 2, not '0'"},
+        {{"device-write", "--reader", "ps1cardlink", "--port", "p", "--slot", "02", "a.mcd"},
+         "option '--slot' takes 1 or 2, not '02'"},
+        {{"device-read", "--reader", "ps1cardlink", "--port", "p", "--slot"},
+         "option '--slot' needs a slot (1 or 2)"},
+        // Whichever comes first on the line.
+        {{"device-write", "--slot", "1", "--port", "p", "--reader", "memcarduino", "a.mcd"},
+         "a memcarduino holds one card: --slot is for ps1cardlink"},
+        {{"device-read", "--reader", "dexdrive", "--slot", "2", "--port", "p", "-o", "a.mcd"},
+         "a dexdrive holds one card: --slot is for ps1cardlink"},
+        {{"device-read", "--reader", "dexdrive", "--port", "tcp:localhost:9000", "-o", "a.mcd"},
+         "a dexdrive is reached through a serial port: tcp:HOST:PORT is for ps1cardlink"},
+        {{"device-read", "--reader", "dexdrive", "--port", "p", "-o", "a.mcd", "b.mcd"},
+         "unexpected argument 'b.mcd' for device-read (its options: --reader, --port, --slot, "
+         "-o/--output)"},
+        {{"device-read", "--reader", "dexdrive", "--port", "p", "-f", "-o", "a.mcd"},
+         "unknown option '-f' for device-read"},
+        {{"device-write", "--reader", "dexdrive", "--port", "p"}, "device-write takes one CARD"},
+        {{"device-write", "--reader", "dexdrive", "--port", "p", "a.mcd", "b.mcd"},
+         "device-write takes one CARD"},
+        {{"device-write", "--reader", "dexdrive", "--port", "p", "-o", "b.mcd", "a.mcd"},
+         "unknown option '-o' for device-write (its options: --reader, --port, --slot, "
+         "-f/--force)"},
+        {{"device-write", "--reader", "dexdrive", "--port", "p", "-fx", "a.mcd"},
+         "unknown option '-fx' for device-write"},
     };
     for (const ErrorCase& c : cases) {
         const auto parsed = ParseCommandLine(c.args);
@@ -98,6 +143,23 @@ TEST(ParseCommandLine, TakesOptionsInEveryFormAndAnywhere) {
     EXPECT_EQ(Parsed({"convert", "-o", "cards/out.Vgs", "a"}).to->bareExtension(), "mem");
     EXPECT_EQ(Parsed({"convert", "-oout.srm", "a"}).to->bareExtension(), "srm");
     EXPECT_TRUE(Parsed({"batch", "-f", "--to", "mcd", "dir/"}).force);
+    const Invocation write = Parsed(
+        {"device-write", "card.gme", "-f", "--port=COM3", "--slot=2", "--reader", "PS1CardLink"});
+    EXPECT_EQ(write.command, Command::DeviceWrite);
+    EXPECT_EQ(write.reader, reader::ReaderKind::Ps1CardLink);
+    EXPECT_EQ(write.port->text, "COM3");
+    EXPECT_EQ(write.port->address, reader::PortAddress(reader::SerialPortName{"COM3"}));
+    EXPECT_EQ(write.slot, 2);
+    EXPECT_TRUE(write.force);
+    EXPECT_EQ(write.operands, Args{"card.gme"});
+    const Invocation read = Parsed(
+        {"device-read", "-o", "card.mcd", "--reader=ps1cardlink", "--port", "tcp:[::1]:3000"});
+    EXPECT_EQ(read.command, Command::DeviceRead);
+    EXPECT_EQ(read.port->address, reader::PortAddress(reader::TcpAddress{"::1", "3000"}));
+    EXPECT_EQ(read.slot, std::nullopt);
+    EXPECT_FALSE(read.force);
+    EXPECT_EQ(read.output, "card.mcd");
+    EXPECT_TRUE(read.operands.empty());
     EXPECT_EQ(Parsed({"help"}).command, Command::Help);
     EXPECT_EQ(Parsed({"--help"}).command, Command::Help);
     EXPECT_EQ(Parsed({"batch", "--help"}).command, Command::Help);

@@ -35,6 +35,7 @@ expect() {
 }
 
 expect "check convert" c
+expect "device-read device-write" dev
 expect "vgs vmp" convert --to v
 expect "dexdrive" convert --from=d
 expect "mcd mcr mem" batch --from bleem --to m
@@ -43,4 +44,9 @@ expect "-- --force --from --help --output --to" convert --from mcd --
 expect "--force" batch --to mcd --fo
 expect "$dir/save.gme $dir/save.vmp" convert --to mcd "$dir/sa"
 expect "$dir/cards" batch --to mcd "$dir/c"
+expect "dexdrive" device-read --reader d
+expect "memcarduino" device-write --reader=m
+expect "1 2" device-read --reader ps1cardlink --slot ""
+expect "-- --force --help --port --reader --slot" device-write --reader dexdrive --
+expect "$dir/save.gme" device-read --reader dexdrive --port /dev/ttyUSB0 -o "$dir/save.g"
 exit $failed

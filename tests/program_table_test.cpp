@@ -1,6 +1,6 @@
 // The six converters as the build lists them (their programs, and the icon each file shows) are
-// the programs of the rows, in the same order; the selector starts each row's program for its
-// pair.
+// the programs of the rows, in the same order, and the card files it registers are those the
+// suite reads; the selector starts each row's program for its pair.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cardformat/container.h"
 #include "converter/profiles.h"
 #include "selector/tool_selector.h"
 
@@ -25,6 +26,20 @@ TEST(ProgramTable, TheBuildsListIsTheRows) {
         const char icon = row.icon == converter::WindowIcon::DexDriveMark ? 'a' : 'b';
         EXPECT_EQ(entries[i], std::string(row.program) + ":" + icon);
     }
+}
+
+// The system is told of the card files the suite reads by name: every container's extensions.
+TEST(ProgramTable, TheBuildsCardExtensionsAreTheContainers) {
+    std::istringstream listed(MEMCARD_CARD_EXTENSIONS);
+    std::vector<std::string> built;
+    for (std::string extension; listed >> extension;) {
+        built.push_back(extension);
+    }
+    std::vector<std::string> read;
+    for (const cardformat::ContainerRow& row : cardformat::kContainers) {
+        read.insert(read.end(), row.extensions.begin(), row.extensions.end());
+    }
+    EXPECT_EQ(built, read);
 }
 
 // Every pair starts the program whose row converts that pair, and every program is started by

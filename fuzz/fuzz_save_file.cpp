@@ -1,0 +1,37 @@
+// A save file of any layout, found by its content: the input's first byte is the length of the
+// file's name that follows it, the rest is the file. A file is read as the format detection
+// names or refused saying so, and what is read writes back as the same save in every format.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz_save_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace cardformat;
+    if (size == 0) {
+        return 0;
+    }
+    const std::size_t nameLength = std::min<std::size_t>(data[0], size - 1);
+    const std::string_view fileName(reinterpret_cast<const char*>(data + 1), nameLength);
+    const ByteView file(data + 1 + nameLength, size - 1 - nameLength);
+
+    const std::optional<SaveFormat> format = detectSaveFormat(file, fileName);
+    const auto read = readSaveFile(file, fileName);
+    if (const auto* refusal = std::get_if<SaveFileRefusal>(&read)) {
+        fuzzcheck::Require(refusal->format == format, "a refusal names the format detected");
+        fuzzcheck::Require(format || refusal->why.kind == SaveRefusal::Kind::WrongSize,
+                           "a file of no format is refused for its size");
+        fuzzcheck::CheckRefusal(refusal->why, file.size());
+        return 0;
+    }
+    const SaveFileRead& got = std::get<SaveFileRead>(read);
+    fuzzcheck::Require(format == got.format, "a save is read in the format detected");
+    fuzzcheck::CheckSave(got.save);
+    for (const SaveFormatRow& row : kSaveFormats) {
+        fuzzcheck::CheckWritesBack(got.save, row.format);
+    }
+    return 0;
+}
