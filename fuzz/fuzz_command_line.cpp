@@ -1,8 +1,8 @@
 // cardconv's command line, whatever a user types: the bytes are split into arguments at NULs.
 // Parsing never crashes; an error is one line; what is accepted is whole: a conversion names its
 // target and at least one source, -o goes with one source only (or is device-read's output), and
-// source and target differ; a device command names a reader and a port it can reach, a slot
-// only of a reader that has two.
+// names by a card extension the container written, and source and target differ; a device command
+// names a reader and a port it can reach, a slot only of a reader that has two.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +10,9 @@
 #include <variant>
 #include <vector>
 
+#include "cardformat/container.h"
 #include "cli/command_line.h"
+#include "core/output_name.h"
 #include "fuzz_check.h"
 #include "reader/reader.h"
 
@@ -49,6 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(invocation.operands.size() == 1 && !invocation.operands[0].empty(),
                 "a batch names one folder");
     }
+    if (invocation.command == Command::Convert && invocation.output) {
+        const auto named = cardformat::ContainerOfExtension(
+            core::AsciiExtension(core::PathFromUtf8(*invocation.output)));
+        Require(!named || *named == invocation.to->container,
+                "a card extension of -o names the container written");
+    }
     if (invocation.output) {
         Require(((invocation.command == Command::Convert && invocation.operands.size() == 1) ||
                  invocation.command == Command::DeviceRead) &&
@@ -77,8 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(invocation.operands.size() == 1 && !invocation.operands[0].empty(),
                 "a card write names one card file");
     }
-    Require(!invocation.force || invocation.command == Command::DeviceWrite,
-            "--force is device-write's alone");
+    Require(!invocation.force || invocation.command == Command::Convert ||
+                invocation.command == Command::Batch || invocation.command == Command::DeviceWrite,
+            "--force is for the commands that write over what is there");
     if (invocation.command == Command::Info || invocation.command == Command::Check) {
         Require(
             !invocation.operands.empty() && invocation.from == nullptr && invocation.to == nullptr,
