@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "cardformat/card_format.h"
-#include "cardformat/save_sniff.h"
 #include "cardformat/vmp.h"
 
 namespace cardformat {
@@ -126,6 +126,14 @@ struct Sighting {
     friend bool operator==(const Sighting&, const Sighting&) = default;
 };
 
+// A single save found in a file that holds no card.
+struct SaveSighting {
+    std::string name;  // the save's file name on a card ("BASLUS-00958GS2-7"); empty when unknown
+    int blocks = 0;    // 1-15
+
+    friend bool operator==(const SaveSighting&, const SaveSighting&) = default;
+};
+
 // A file that no container recognises, and what was found where each would put the image.
 struct Unrecognised {
     std::size_t fileSize = 0;
@@ -133,8 +141,7 @@ struct Unrecognised {
     // Every byte of it is text: UTF-8 without control characters but line ends, tabs and form
     // feeds.
     bool text = false;
-    // A single save, where the file looks like one (LooksLikeSave); set by whoever knows the
-    // file's name.
+    // A single save, where the file reads as one; set by whoever knows the file's name.
     std::optional<SaveSighting> save = std::nullopt;
 
     friend bool operator==(const Unrecognised&, const Unrecognised&) = default;

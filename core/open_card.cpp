@@ -1,5 +1,6 @@
 #include "core/open_card.h"
 
+#include "cardformat/save_file.h"
 #include "core/file_access.h"
 #include "core/output_name.h"
 
@@ -7,7 +8,20 @@ namespace core {
 
 void LookForSave(cardformat::Unrecognised& unrecognised, cardformat::ByteView file,
                  const std::filesystem::path& path) {
-    unrecognised.save = cardformat::LooksLikeSave(file, PathToDisplay(path.filename()));
+    const auto read = cardformat::readSaveFile(file, PathToDisplay(path.filename()));
+    if (const auto* save = std::get_if<cardformat::SaveFileRead>(&read)) {
+        unrecognised.save =
+            cardformat::SaveSighting{save->save.name(), static_cast<int>(save->save.blockCount())};
+        return;
+    }
+    // A raw save under a name that does not say the save's is a save all the same: import says
+    // how to name it.
+    const auto& refusal = std::get<cardformat::SaveFileRefusal>(read);
+    if (refusal.format == cardformat::SaveFormat::Raw &&
+        refusal.why.kind == cardformat::SaveRefusal::Kind::Unnamable) {
+        unrecognised.save =
+            cardformat::SaveSighting{{}, static_cast<int>(file.size() / cardformat::kBlockSize)};
+    }
 }
 
 OpenedCard OpenCardFile(const std::filesystem::path& path, std::vector<std::uint8_t>& buffer) {

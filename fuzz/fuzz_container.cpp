@@ -14,7 +14,6 @@
 #include "cardformat/card_layout.h"
 #include "cardformat/container.h"
 #include "cardformat/rewrap.h"
-#include "cardformat/save_sniff.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -36,24 +35,6 @@ void CheckRefusal(View file, const cardformat::Unrecognised& unrecognised) {
                                file.begin() + static_cast<std::ptrdiff_t>(sighting.offset)),
                 "a refusal shows the very bytes found where it looked");
     }
-}
-
-// A save seen in a file that holds no card is one a card has room for, under a name that can
-// stand in a line of text. The file's first bytes serve as its name, where a raw save's is found.
-void CheckSaveSighting(View file) {
-    constexpr std::size_t kNameBytes = 32;
-    const std::string_view name(reinterpret_cast<const char*>(file.data()),
-                                std::min(file.size(), kNameBytes));
-    const auto save = cardformat::LooksLikeSave(file, name);
-    if (!save) {
-        return;
-    }
-    Require(save->blocks >= 1 && save->blocks <= 15 &&
-                static_cast<std::size_t>(save->blocks) * cardformat::kBlockSize <= file.size(),
-            "a save seen has from 1 to 15 blocks, all in the file");
-    Require(save->name.size() <= 20 && std::all_of(save->name.begin(), save->name.end(),
-                                                   [](char c) { return c >= 0x20 && c < 0x7F; }),
-            "a save's name is up to 20 printable characters");
 }
 
 void CheckRewraps(View file, std::string_view extension, const cardformat::LocatedImage& image) {
@@ -85,7 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto located = cardformat::LocateImage(file, extension);
     if (const auto* unrecognised = std::get_if<cardformat::Unrecognised>(&located)) {
         CheckRefusal(file, *unrecognised);
-        CheckSaveSighting(file);
         Require(std::holds_alternative<cardformat::Unrecognised>(
                     cardformat::ReadCardFile(file, extension)),
                 "what is not found is not read either");

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "cardformat/card_file.h"
+#include "cardformat/save_file.h"
 #include "run_cardconv.h"
 #include "test_support.h"
 
@@ -36,12 +38,10 @@ Bytes Text(const std::string& text) {
 
 // The save the raw sample holds, behind the headers other files give it: an MCS file's is the
 // save's directory frame, a cartridge's 54 bytes begin with the save's name.
-Bytes SaveBehind(std::size_t headerSize, std::uint8_t first, std::size_t nameAt) {
-    Bytes file(headerSize, 0);
-    file[0] = first;
-    const std::string name = "BASLUS-00958GS2-7";
-    std::copy(name.begin(), name.end(), file.begin() + static_cast<std::ptrdiff_t>(nameAt));
-    return testsupport::Concat(file, Sample("BASLUS-00958GS2-7"));
+// The raw sample save in the file of another format, as the save files' writer makes it.
+Bytes SaveAs(cardformat::SaveFormat format) {
+    const auto read = cardformat::readSaveFile(Sample("BASLUS-00958GS2-7"), "BASLUS-00958GS2-7");
+    return *cardformat::writeSaveFile(std::get<cardformat::SaveFileRead>(read).save, format);
 }
 
 // The .vmp sample as a tool that does not sign writes it: its signature's 20 bytes zero.
@@ -296,7 +296,7 @@ TEST(CardconvCareful, AnswersEachCommandLineAsAShellUserExpects) {
          "cardconv: @save.PSV: " + single,
          {}},
         {"an MCS save is a single save",
-         {{"save.mcs", SaveBehind(128, 0x51, 0x0A)}},
+         {{"save.mcs", SaveAs(cardformat::SaveFormat::Mcs)}},
          {"convert", "--to", "gme", "@save.mcs"},
          1,
          "",
@@ -304,7 +304,7 @@ TEST(CardconvCareful, AnswersEachCommandLineAsAShellUserExpects) {
          {},
          {"save.gme"}},
         {"a cartridge's save is a single save",
-         {{"save.mcb", SaveBehind(54, 'B', 0)}},
+         {{"save.mcb", SaveAs(cardformat::SaveFormat::Mcb)}},
          {"check", "@save.mcb"},
          1,
          "",

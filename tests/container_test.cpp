@@ -10,7 +10,6 @@
 #include "cardformat/card_file.h"
 #include "cardformat/container.h"
 #include "cardformat/rewrap.h"
-#include "cardformat/save_sniff.h"
 #include "test_card.h"
 #include "test_support.h"
 
@@ -111,53 +110,6 @@ TEST(LocateImage, TellsTextFromOtherBytes) {
         const auto found = cardformat::LocateImage(Bytes(c.bytes.begin(), c.bytes.end()), "");
         ASSERT_TRUE(std::holds_alternative<cardformat::Unrecognised>(found));
         EXPECT_EQ(std::get<cardformat::Unrecognised>(found).text, c.text) << c.bytes;
-    }
-}
-
-TEST(LooksLikeSave, FindsOneSaveAndItsNameInTheFilesPeopleExchange) {
-    const Bytes save = Sample("BASLUS-00958GS2-7");  // two blocks, its title frame first
-    const auto behind = [&](Bytes header, const Bytes& blocks) { return Concat(header, blocks); };
-    Bytes lowerTitle = save;
-    lowerTitle[0] = 's';
-    lowerTitle[1] = 'c';
-    Bytes psvOddName = Sample("BASLUS-009584753322D37.PSV");
-    psvOddName[0x64 + 6] = 0x07;
-    Bytes fifteen = save;
-    fifteen.resize(15 * 8192);
-    Bytes sixteen = save;
-    sixteen.resize(16 * 8192);
-    Bytes oneMore = save;
-    oneMore.push_back(0);
-    const Bytes mcsHeader = [] {
-        Bytes frame(128, 0);
-        frame[0] = 0x51;
-        return frame;
-    }();
-    using Seen = std::optional<cardformat::SaveSighting>;
-    const struct {
-        const char* what;
-        Bytes file;
-        std::string name;
-        Seen seen;
-    } cases[] = {
-        {"raw", save, "BASLUS-00958GS2-7", {{"BASLUS-00958GS2-7", 2}}},
-        {"raw, named after it", save, "copy of BESLES-01234MYSAVE", {{"BESLES-01234MYSAVE", 2}}},
-        {"raw, named after it at length",
-         save,
-         "BISLPSP01234ABCDEFGHIJK",
-         {{"BISLPSP01234ABCDEFGH", 2}}},
-        {"raw, named otherwise", save, "save.bin", {{"", 2}}},
-        {"lower-case title", lowerTitle, "x", {{"", 2}}},
-        {"a name ends at a control byte", psvOddName, "x", {{"BASLUS", 2}}},
-        {"fifteen blocks", fifteen, "x", {{"", 15}}},
-        {"sixteen blocks are a card's size", sixteen, "x", std::nullopt},
-        {"not whole blocks", oneMore, "x", std::nullopt},
-        {"no title frame", Bytes(8192, 'S'), "x", std::nullopt},
-        {"an MCS header alone", mcsHeader, "x", std::nullopt},
-        {"an MCS file with no name", behind(mcsHeader, save), "x", {{"", 2}}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(cardformat::LooksLikeSave(c.file, c.name), c.seen) << c.what;
     }
 }
 
