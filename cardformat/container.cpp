@@ -10,10 +10,10 @@ static_assert(kVmpMagicOffset == 0);
 
 namespace {
 
-// An empty prefix (a bare image's magic) has no bytes to compare, and may have no address either.
 bool BeginsWith(ByteView bytes, std::size_t offset, ByteView prefix) {
-    return bytes.size() >= offset + prefix.size() &&
-           (prefix.empty() ||
+    // An empty prefix (a bare image's row has no magic) may have no bytes behind it at all.
+    return prefix.empty() ||
+           (bytes.size() >= offset + prefix.size() &&
             std::memcmp(bytes.data() + offset, prefix.data(), prefix.size()) == 0);
 }
 
@@ -66,6 +66,35 @@ bool NamedFor(const ContainerRow& row, std::string_view extension) {
     });
 }
 
+// UTF-8 without control characters but the ones a text file holds.
+bool IsText(ByteView file) {
+    for (std::size_t i = 0; i < file.size();) {
+        const std::uint8_t lead = file[i++];
+        if (lead < 0x80) {
+            if ((lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\r' && lead != '\f') ||
+                lead == 0x7F) {
+                return false;
+            }
+            continue;
+        }
+        // Lead bytes that cannot begin a character (C0, C1 and F5 up only spell too long forms or
+        // code points past U+10FFFF); each continuation byte is 10xxxxxx.
+        const std::size_t continuation = lead >= 0xC2 && lead <= 0xDF   ? 1
+                                         : lead >= 0xE0 && lead <= 0xEF ? 2
+                                         : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                                        : 0;
+        if (continuation == 0 || file.size() - i < continuation) {
+            return false;
+        }
+        for (std::size_t end = i + continuation; i < end; ++i) {
+            if ((file[i] & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::variant<LocatedImage, Unrecognised> LocateImage(ByteView file, std::string_view extension) {
@@ -85,6 +114,7 @@ std::variant<LocatedImage, Unrecognised> LocateImage(ByteView file, std::string_
     }
     Unrecognised unrecognised;
     unrecognised.fileSize = file.size();
+    unrecognised.text = IsText(file);
     for (std::size_t i = 0; i < kContainers.size(); ++i) {
         Sighting& sighting = unrecognised.looked[i];
         sighting.offset = kContainers[i].imageOffset;
@@ -99,13 +129,27 @@ std::variant<LocatedImage, Unrecognised> LocateImage(ByteView file, std::string_
     return unrecognised;
 }
 
+std::optional<Container> ContainerOfExtension(std::string_view extension) {
+    const auto* row = std::ranges::find_if(
+        kContainers, [extension](const ContainerRow& row) { return NamedFor(row, extension); });
+    return row == kContainers.end() ? std::nullopt : std::optional(row->container);
+}
+
 const FormatRow* FormatNamed(std::string_view name) {
+    // People write an extension as they see it in a file name: ".GME" names the format too.
+    if (name.starts_with('.')) {
+        name.remove_prefix(1);
+    }
     if (name.empty()) {
         return nullptr;
     }
-    const auto* row = std::ranges::find_if(kFormats, [name](const FormatRow& row) {
-        return std::ranges::find(row.names, name) != row.names.end();
-    });
+    const auto same = [name](std::string_view own) {
+        return own.size() == name.size() &&
+               std::equal(own.begin(), own.end(), name.begin(),
+                          [](char a, char b) { return a == Lower(b); });
+    };
+    const auto* row = std::ranges::find_if(
+        kFormats, [&](const FormatRow& row) { return std::ranges::any_of(row.names, same); });
     return row == kFormats.end() ? nullptr : &*row;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -101,8 +102,13 @@ constexpr std::string_view ExtensionOf(CardFormat format) {
     return RowOf(format).extension;
 }
 
-// The format a command line names, by any of its names; nullptr for none.
+// The format a command line names, by any of its names in any case, with or without a leading
+// dot (".GME"); nullptr for none.
 const FormatRow* FormatNamed(std::string_view name);
+
+// The container whose files take `extension` (".GME", in any case, with its dot); none for an
+// extension of no card file.
+std::optional<Container> ContainerOfExtension(std::string_view extension);
 
 // Where a file's card image is.
 struct LocatedImage {
@@ -120,10 +126,23 @@ struct Sighting {
     friend bool operator==(const Sighting&, const Sighting&) = default;
 };
 
+// A single save found in a file that holds no card.
+struct SaveSighting {
+    std::string name;  // the save's file name on a card ("BASLUS-00958GS2-7"); empty when unknown
+    int blocks = 0;    // 1-15
+
+    friend bool operator==(const SaveSighting&, const SaveSighting&) = default;
+};
+
 // A file that no container recognises, and what was found where each would put the image.
 struct Unrecognised {
     std::size_t fileSize = 0;
     std::array<Sighting, kContainers.size()> looked{};
+    // Every byte of it is text: UTF-8 without control characters but line ends, tabs and form
+    // feeds.
+    bool text = false;
+    // A single save, where the file reads as one; set by whoever knows the file's name.
+    std::optional<SaveSighting> save = std::nullopt;
 
     friend bool operator==(const Unrecognised&, const Unrecognised&) = default;
 };

@@ -71,6 +71,10 @@ std::string InfoText(const std::string& shownName, const cardformat::CardFile& f
     return text.str();
 }
 
+nlohmann::json InfoErrorJson(const std::string& fileName, const std::string& why) {
+    return {{"file", fileName}, {"error", why}};
+}
+
 nlohmann::json InfoJson(const std::string& fileName, const cardformat::CardFile& file) {
     nlohmann::json saves = nlohmann::json::array();
     for (const cardformat::Save& save : file.card.model.saves) {

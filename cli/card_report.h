@@ -18,6 +18,10 @@ std::string InfoText(const std::string& shownName, const cardformat::CardFile& f
 // "problems": [...]}. `fileName` is UTF-8 (or the name's bytes as they are).
 nlohmann::json InfoJson(const std::string& fileName, const cardformat::CardFile& file);
 
+// The object of a file that was not read as a card: {"file", "error"}, the error being the
+// sentence standard error says of it.
+nlohmann::json InfoErrorJson(const std::string& fileName, const std::string& why);
+
 // One line per problem: "FILE: slot N: what", or "FILE: what" for one of no slot.
 std::vector<std::string> CheckLines(const std::string& shownName, const cardformat::CardFile& file);
 

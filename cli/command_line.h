@@ -13,12 +13,27 @@
 
 #include "cardformat/container.h"
 #include "cardformat/save_file.h"
+#include "reader/port.h"
+#include "reader/reader_error.h"
 
 namespace cli {
 
-enum class Command { Help, Version, Convert, Batch, Info, Check, Export, Import, Delete, Restore };
+enum class Command {
+    Help,
+    Version,
+    Convert,
+    Batch,
+    Info,
+    Check,
+    Export,
+    Import,
+    Delete,
+    Restore,
+    DeviceRead,
+    DeviceWrite
+};
 
-enum class Option { From, To, Output, Json, As, Directory, Replace };
+enum class Option { From, To, Output, Json, As, Directory, Replace, Reader, Port, Slot, Force };
 
 // What an option takes after it.
 enum class OptionValue {
@@ -26,6 +41,9 @@ enum class OptionValue {
     Format,      // a format name: FormatNames()
     Path,        // a path, which may not be empty
     SaveFormat,  // a save file's format name: SaveFormatNames()
+    Reader,      // a reader's name: ReaderNames()
+    Port,        // where a reader is: reader::ParsePort
+    Slot,        // a card slot of a reader that has two: 1 or 2
 };
 
 struct OptionRow {
@@ -45,10 +63,13 @@ struct OptionUse {
     bool required = false;
     // Only with exactly one operand: the error says what it stands for ("the output").
     std::string_view ofOneOperand = {};
+    // A required format that the path of this other option may give by its card extension
+    // instead (-o out.gme for --to gme); when both are given, they name one container.
+    std::optional<Option> formatFrom = std::nullopt;
 };
 
 // CardThenAny and CardThenSome: a CARD, then any or at least one of `operand` ("SLOT").
-enum class OperandCount { AtLeastOne, ExactlyOne, CardThenAny, CardThenSome };
+enum class OperandCount { AtLeastOne, ExactlyOne, CardThenAny, CardThenSome, None };
 
 struct Invocation;
 
@@ -56,11 +77,17 @@ struct CommandRow {
     Command command;
     std::string_view name;
     std::span<const OptionUse> options;
-    std::string_view operand;  // "SOURCE", "PATH", "FILE"
+    std::string_view operand;  // "SOURCE", "PATH", "FILE"; empty for OperandCount::None
     OperandCount operandCount;
     // What the command does, for --help; lines after the first are continued under it.
     std::string_view help;
     int (*run)(const Invocation& invocation);
+};
+
+// Where a reader is, as given and as understood.
+struct PortChoice {
+    std::string text;
+    reader::PortAddress address;
 };
 
 struct Invocation {
@@ -73,6 +100,10 @@ struct Invocation {
     const cardformat::SaveFormatRow* as = nullptr;  // export --as, when given
     std::optional<std::string> directory;           // export -d / --directory
     bool replace = false;                           // import --replace
+    std::optional<reader::ReaderKind> reader;       // --reader
+    std::optional<PortChoice> port;                 // --port
+    std::optional<int> slot;                        // --slot
+    bool force = false;                             // -f / --force
     std::vector<std::string> operands;              // SOURCE..., PATH or FILE...
 };
 
@@ -91,6 +122,8 @@ std::variant<Invocation, UsageError> ParseCommandLine(const std::vector<std::str
 std::string FormatNames();
 // "mcs, ps1, psx, ...": every save file format name export takes.
 std::string SaveFormatNames();
+// "memcarduino, ps1cardlink, dexdrive".
+std::string ReaderNames();
 
 // "Usage: cardconv convert [--from FMT] --to FMT [-o OUTPUT] SOURCE...", a line per command.
 std::string UsageText();

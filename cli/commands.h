@@ -21,5 +21,7 @@ int RunExport(const Invocation& invocation);
 int RunImport(const Invocation& invocation);
 int RunDelete(const Invocation& invocation);
 int RunRestore(const Invocation& invocation);
+int RunDeviceRead(const Invocation& invocation);
+int RunDeviceWrite(const Invocation& invocation);
 
 }  // namespace cli

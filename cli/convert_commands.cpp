@@ -26,8 +26,11 @@ namespace fs = std::filesystem;
 bool Report(const fs::path& source, const core::FileResult& result) {
     const auto* written = std::get_if<core::Written>(&result);
     if (written == nullptr) {
+        // An output another source took is that other source's: the line is this source's.
         const auto* notWritten = std::get_if<core::NotWritten>(&result);
-        Complain(notWritten != nullptr ? notWritten->output : source, core::Describe(result));
+        const bool namesOutput =
+            notWritten != nullptr && notWritten->why.outcome != core::WriteOutcome::Taken;
+        Complain(namesOutput ? notWritten->output : source, core::Describe(result, Shown));
         return false;
     }
     std::cout << Shown(source) << " -> " << Shown(written->output) << '\n';
@@ -61,21 +64,43 @@ core::ConversionDirection DirectionFor(const Invocation& invocation) {
     return core::DirectionByContent(from, to);
 }
 
+core::OtherCards OtherCardsFor(const Invocation& invocation) {
+    return invocation.force ? core::OtherCards::Replace : core::OtherCards::Keep;
+}
+
 }  // namespace
 
 int RunConvert(const Invocation& invocation) {
-    const core::ConversionDirection direction = DirectionFor(invocation);
-    core::ConversionRun run;
+    core::ConversionDirection direction = DirectionFor(invocation);
+    // A card already in the target's container is written anew when asked for: a .vmp signed
+    // again, a DexDrive file cut short made whole. Beside itself its output is the source, which
+    // only -o may name.
+    if (direction.rewrap) {
+        direction.rewrap->refuseSameContainer = false;
+    }
+    core::ConversionRun run(OtherCardsFor(invocation));
+    // An output named by -o, file or folder, may be anything; a folder puts the output there
+    // under its usual name, and then, as beside its source, names no source.
+    std::optional<fs::path> named;
+    std::optional<fs::path> intoFolder;
+    if (invocation.output) {
+        const fs::path output = core::PathFromUtf8(*invocation.output);
+        std::error_code error;
+        (fs::is_directory(output, error) ? intoFolder : named) = output;
+    }
     std::vector<fs::path> sources;
     for (const std::string& text : invocation.operands) {
         sources.push_back(core::PathFromUtf8(text));
-        if (!invocation.output) {
+        if (!named) {
             run.protect(sources.back());
         }
     }
     const core::OutputChooser output = [&](const fs::path& source) -> std::optional<fs::path> {
-        return invocation.output ? core::PathFromUtf8(*invocation.output)
-                                 : core::OutputBeside(source, direction);
+        if (named) {
+            return named;
+        }
+        return intoFolder ? *intoFolder / core::OutputBeside(source.filename(), direction)
+                          : core::OutputBeside(source, direction);
     };
     bool allWhole = true;
     for (const fs::path& source : sources) {
@@ -86,9 +111,16 @@ int RunConvert(const Invocation& invocation) {
 
 int RunBatch(const Invocation& invocation) {
     const core::ConversionDirection direction = DirectionFor(invocation);
-    const fs::path folder = core::PathFromUtf8(core::DeriveFolder(invocation.operands[0]));
+    // A folder is itself, however it is typed; a file names its folder.
+    const std::string& text = invocation.operands[0];
+    fs::path folder = core::PathFromUtf8(text);
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        folder = core::PathFromUtf8(core::DeriveFolder(text));
+    }
     PrintingObserver observer;
-    const core::BatchTally tally = core::ConvertListedFiles(folder, direction, observer);
+    const core::BatchTally tally = core::ConvertListedFiles(
+        folder, direction, observer, {.nameOrder = true, .otherCards = OtherCardsFor(invocation)});
     if (!tally.listed) {
         Complain(folder, "cannot list this folder");
     }

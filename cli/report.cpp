@@ -2,13 +2,18 @@
 
 #include <iostream>
 
+#include "core/describe.h"
 #include "core/output_name.h"
 
 namespace cli {
 
 std::string Shown(const std::filesystem::path& path) {
+    return ShownText(core::PathToDisplay(path));
+}
+
+std::string ShownText(std::string_view text) {
     std::string shown;
-    for (const char c : core::PathToDisplay(path)) {
+    for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '\n') {
             shown += "\\n";
@@ -30,6 +35,25 @@ std::string Shown(const std::filesystem::path& path) {
 
 void Complain(const std::filesystem::path& file, const std::string& why) {
     std::cerr << "cardconv: " << Shown(file) << ": " << why << '\n';
+}
+
+std::optional<std::string> WhyNoCard(const core::OpenedCard& opened) {
+    if (const auto* read = std::get_if<core::ReadResult>(&opened)) {
+        return core::Describe(*read);
+    }
+    if (const auto* unrecognised = std::get_if<cardformat::Unrecognised>(&opened)) {
+        return core::DescribeNotACard(*unrecognised);
+    }
+    return std::nullopt;
+}
+
+const cardformat::CardFile* CardOrComplaint(const std::filesystem::path& file,
+                                            const core::OpenedCard& opened) {
+    if (const std::optional<std::string> why = WhyNoCard(opened)) {
+        Complain(file, *why);
+        return nullptr;
+    }
+    return &std::get<cardformat::CardFile>(opened);
 }
 
 }  // namespace cli

@@ -1,5 +1,8 @@
 #include "core/batch.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/file_access.h"
 #include "core/native_io.h"
 #include "core/output_name.h"
@@ -63,7 +66,7 @@ void Count(BatchTally& tally, const FileResult& result) {
 }  // namespace
 
 BatchTally ConvertListedFiles(const fs::path& folder, const ConversionDirection& direction,
-                              BatchObserver& observer) {
+                              BatchObserver& observer, const BatchOptions& options) {
     BatchTally tally;
     std::error_code error;
     fs::directory_iterator listing(folder, fs::directory_options::skip_permission_denied, error);
@@ -71,28 +74,38 @@ BatchTally ConvertListedFiles(const fs::path& folder, const ConversionDirection&
         tally.listed = false;
         return tally;
     }
-    ConversionRun run;
+    ConversionRun run(options.otherCards);
     const OutputChooser besideSource = [&](const fs::path& source) -> std::optional<fs::path> {
         return folder / OutputBeside(source.filename(), direction);
     };
+    const auto convert = [&](const fs::path& source) {
+        if (run.sourceOf(source) != nullptr) {
+            return;  // this run's own output, listed after it was written
+        }
+        const FileResult result = ConvertFile(run, source, direction, besideSource);
+        if (PassedOver(direction, source, result)) {
+            return;
+        }
+        Count(tally, result);
+        observer.fileDone(source, result, tally);
+    };
+    // Names alone: a path keeps each of its parts besides, some ten times the memory.
+    std::vector<fs::path::string_type> byName;
     // What a killed run left behind is cleared, once it is old enough to be no one's.
     const fs::file_time_type started = fs::file_time_type::clock::now();
     for (; listing != fs::directory_iterator(); listing.increment(error)) {
         const fs::directory_entry& entry = *listing;
         if (!IsListed(entry, direction.sourceEnding)) {
             RemoveAbandonedTemporary(entry, direction.targetExtension, started);
-            continue;
+        } else if (options.nameOrder) {
+            byName.push_back(entry.path().filename().native());
+        } else {
+            convert(entry.path());
         }
-        const fs::path source = entry.path();
-        if (run.alreadyWritten(source)) {
-            continue;  // this run's own output, listed after it was written
-        }
-        const FileResult result = ConvertFile(run, source, direction, besideSource);
-        if (PassedOver(direction, source, result)) {
-            continue;
-        }
-        Count(tally, result);
-        observer.fileDone(source, result, tally);
+    }
+    std::ranges::sort(byName);
+    for (const fs::path::string_type& name : byName) {
+        convert(folder / name);
     }
     return tally;
 }

@@ -29,12 +29,22 @@ class BatchObserver {
                           const BatchTally& /*tally*/) {}
 };
 
-// Converts the listed files of `folder` one at a time, in the order the platform lists them.
-// Hidden files, folders and anything that is not a plain file are not listed; names match the
-// listing pattern without regard to case. An empty, vanished, unreadable or oversized file is
-// skipped and the run goes on.
+// What a run asks beyond what every run does. The windows' runs ask nothing: they take the files
+// in the order the platform lists them, and replace whatever an output holds.
+struct BatchOptions {
+    // In the order of their names' bytes, so that of two sources with one output the same one
+    // wins on every system; the names are held until the listing ends.
+    bool nameOrder = false;
+    OtherCards otherCards = OtherCards::Replace;
+};
+
+// Converts the listed files of `folder` one at a time, in the order the platform lists them or
+// by name. Hidden files, folders and anything that is not a plain file are not listed; names
+// match the listing pattern without regard to case. An empty, vanished, unreadable or oversized
+// file is skipped and the run goes on.
 BatchTally ConvertListedFiles(const std::filesystem::path& folder,
-                              const ConversionDirection& direction, BatchObserver& observer);
+                              const ConversionDirection& direction, BatchObserver& observer,
+                              const BatchOptions& options = {});
 
 // The text of the final message: the count and " Files Processed"; on a further line the number
 // of outputs that could not be written, and on another the number written from sources that had

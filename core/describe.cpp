@@ -23,8 +23,8 @@ std::string Describe(const cardformat::Rejection& rejection) {
             return "rejected: not a VGS header (byte " + std::to_string(rejection.offset) +
                    " differs)";
         case Reason::NotACard:
-            return "rejected: " + (rejection.unrecognised ? Describe(*rejection.unrecognised)
-                                                          : std::string("not a card file"));
+            return rejection.unrecognised ? DescribeNotACard(*rejection.unrecognised)
+                                          : std::string("not a memory card");
         case Reason::OtherContainer:
             return "rejected: a " + std::string(cardformat::RowOf(rejection.container).name) +
                    " file, not a " + std::string(cardformat::RowOf(rejection.wanted).name) +
@@ -38,13 +38,14 @@ std::string Describe(const cardformat::Rejection& rejection) {
     return "rejected";
 }
 
-std::string Describe(const cardformat::Unrecognised& unrecognised) {
+namespace {
+
+// "at 0: 6A 75 6E 6B 0A, at 64: nothing, ...".
+std::string SightingsText(const cardformat::Unrecognised& unrecognised) {
     constexpr char kHex[] = "0123456789ABCDEF";
-    std::string text = "not a card file (" + std::to_string(unrecognised.fileSize) +
-                       " bytes; no \"MC\" and four zero bytes where a card file's image begins:";
-    for (std::size_t i = 0; i < unrecognised.looked.size(); ++i) {
-        const cardformat::Sighting& sighting = unrecognised.looked[i];
-        text += i == 0 ? " " : ", ";
+    std::string text;
+    for (const cardformat::Sighting& sighting : unrecognised.looked) {
+        text += text.empty() ? "" : ", ";
         text += "at " + std::to_string(sighting.offset) + ":";
         if (sighting.count == 0) {
             text += " nothing";
@@ -55,7 +56,35 @@ std::string Describe(const cardformat::Unrecognised& unrecognised) {
             text += kHex[sighting.bytes[b] & 0xF];
         }
     }
-    return text + ")";
+    return text;
+}
+
+std::string CountOf(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string Describe(const cardformat::Unrecognised& unrecognised) {
+    return "not a card file (" + std::to_string(unrecognised.fileSize) +
+           " bytes; no \"MC\" and four zero bytes where a card file's image begins: " +
+           SightingsText(unrecognised) + ")";
+}
+
+std::string DescribeNotACard(const cardformat::Unrecognised& unrecognised) {
+    const std::size_t size = unrecognised.fileSize;
+    if (const auto& save = unrecognised.save) {
+        const std::string blocks =
+            CountOf(static_cast<std::size_t>(save->blocks), "block", "blocks");
+        return "a single save (" + (save->name.empty() ? blocks : save->name + ", " + blocks) +
+               "), not a card: `cardconv import CARD FILE` puts it on a card";
+    }
+    if (unrecognised.text) {
+        return "not a memory card: " + CountOf(size, "byte", "bytes") + " of text";
+    }
+    return "not a memory card: " + CountOf(size, "byte", "bytes") +
+           " without a card image (\"MC\" and four zero bytes) where a card file holds one (" +
+           SightingsText(unrecognised) + ")";
 }
 
 std::string Describe(const ReadResult& result) {
@@ -80,7 +109,8 @@ std::string Describe(const WriteResult& result) {
         return "not written: the existing file is read-only";
     }
     if (result.outcome == WriteOutcome::IsSource) {
-        return "not written: it is one of the sources (name it with -o to replace it)";
+        return "not written: it is one of the sources; name the output with -o (the source "
+               "itself to write it anew)";
     }
     return "not written: " + result.error.message();
 }
@@ -227,17 +257,34 @@ std::vector<ReportedProblem> ProblemsOf(const cardformat::CardFile& file) {
     return problems;
 }
 
-std::string Describe(const FileResult& result) {
+std::string Describe(const NotWritten& notWritten, ShowPath show) {
+    switch (notWritten.why.outcome) {
+        case WriteOutcome::Taken:
+            return show(notWritten.output) + " is the output of " + show(notWritten.writtenFrom) +
+                   " already";
+        case WriteOutcome::OtherCard: {
+            const auto saves = static_cast<std::size_t>(notWritten.otherCardSaves);
+            return "not written: it holds a different card (" +
+                   (saves == 0 ? std::string("no saves") : CountOf(saves, "save", "saves")) +
+                   "); --force replaces it";
+        }
+        default:
+            return Describe(notWritten.why);
+    }
+}
+
+std::string Describe(const FileResult& result, ShowPath show) {
     struct Describer {
+        ShowPath show;
         std::string operator()(const Written&) const { return {}; }
         std::string operator()(const cardformat::Rejection& why) const { return Describe(why); }
         std::string operator()(const NotRead& why) const { return Describe(why.why); }
-        std::string operator()(const NotWritten& why) const { return Describe(why.why); }
+        std::string operator()(const NotWritten& why) const { return Describe(why, show); }
         std::string operator()(const NoOutputChosen&) const {
             return "not written: no output chosen";
         }
     };
-    return std::visit(Describer{}, result);
+    return std::visit(Describer{show}, result);
 }
 
 std::string_view SaveStateName(const cardformat::Save& save) {

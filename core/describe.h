@@ -9,14 +9,20 @@
 #include "cardformat/conversion_rule.h"
 #include "core/file_step.h"
 #include "core/io_result.h"
+#include "core/output_name.h"
 #include "core/save_transfer.h"
 
 namespace core {
 
 // "rejected: ...": why a rule turned a source down.
 std::string Describe(const cardformat::Rejection& rejection);
-// "not a card file (N bytes; ...)": what was found where each container puts its image.
+// "not a card file (N bytes; ...)": what was found where each container puts its image, as the
+// card viewer says it.
 std::string Describe(const cardformat::Unrecognised& unrecognised);
+// What a file that holds no card is, in words first, as cardconv says it: "not a memory card: 5
+// bytes of text"; "a single save (BASLUS-00958GS2-7, 2 blocks), not a card: ..."; a file of
+// other bytes names what it holds where each container puts its image.
+std::string DescribeNotACard(const cardformat::Unrecognised& unrecognised);
 // "not read: ...".
 std::string Describe(const ReadResult& result);
 // "not written: ...".
@@ -43,8 +49,15 @@ struct ReportedProblem {
 };
 std::vector<ReportedProblem> ProblemsOf(const cardformat::CardFile& file);
 
+// How a message shows the name of a file: as it is, or made safe for a line of a report.
+using ShowPath = std::string (*)(const std::filesystem::path& path);
+
+// An output not written, with the facts of its outcome: "not written: it holds a different card
+// (10 saves); --force replaces it", "card.vmp is the output of card.gme already".
+std::string Describe(const NotWritten& notWritten, ShowPath show = PathToDisplay);
+
 // One of the above for a file that was not converted; the empty text for one that was.
-std::string Describe(const FileResult& result);
+std::string Describe(const FileResult& result, ShowPath show = PathToDisplay);
 
 // "in use" or "deleted".
 std::string_view SaveStateName(const cardformat::Save& save);

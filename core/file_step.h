@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <unordered_set>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -37,6 +37,10 @@ struct NotRead {
 struct NotWritten {
     std::filesystem::path output;
     WriteResult why;
+    // WriteOutcome::Taken: the source the run wrote the output from.
+    std::filesystem::path writtenFrom = {};
+    // WriteOutcome::OtherCard: the saves in use on the card the output holds.
+    int otherCardSaves = 0;
 };
 
 // The caller chose no output for an accepted card (a Save dialog cancelled): nothing is written.
@@ -45,30 +49,47 @@ struct NoOutputChosen {};
 using FileResult =
     std::variant<Written, cardformat::Rejection, NotRead, NotWritten, NoOutputChosen>;
 
+// What becomes of an existing output that holds a card other than the one to be written. The
+// windows replace whatever an output holds; cardconv keeps another card unless told.
+enum class OtherCards { Replace, Keep };
+
 // What one run carries from file to file: the buffer each source is read into, whose capacity is
-// reused so that memory stays at one card, and the outputs written so far.
+// reused so that memory stays at one card (two, where other cards are kept: the existing output is
+// read too), and the outputs written so far.
 class ConversionRun {
   public:
-    std::vector<std::uint8_t>& buffer() { return m_buffer; }
-    cardformat::RewrapBuffers& rewrapBuffers() { return m_rewrap; }
+    explicit ConversionRun(OtherCards otherCards = OtherCards::Replace)
+        : m_otherCards(otherCards) {}
 
-    // Where names tell case apart, a.mem and a.MEM both give a.gme: once one card's output is
-    // written, another card's output of that name is refused rather than replacing it.
-    bool alreadyWritten(const std::filesystem::path& output) const {
-        return m_written.contains(output.native());
+    std::vector<std::uint8_t>& buffer() { return m_buffer; }
+    std::vector<std::uint8_t>& existingOutputBuffer() { return m_existingOutput; }
+    cardformat::RewrapBuffers& rewrapBuffers() { return m_rewrap; }
+    OtherCards otherCards() const { return m_otherCards; }
+
+    // Where names tell case apart, a.mem and a.MEM both give a.gme, and card.gme and card.mcd both
+    // give card.vmp: once one card's output is written, another card's output of that name is
+    // refused rather than replacing it. The source it was written from, or nullptr.
+    const std::filesystem::path::string_type* sourceOf(const std::filesystem::path& output) const {
+        const auto found = m_written.find(output.native());
+        return found == m_written.end() ? nullptr : &found->second;
     }
-    void noteWritten(const std::filesystem::path& output) { m_written.insert(output.native()); }
+    void noteWritten(const std::filesystem::path& output, const std::filesystem::path& source) {
+        m_written.emplace(output.native(), source.native());
+    }
 
     // Files that no output of the run may replace: the sources of a run over several of them.
     void protect(const std::filesystem::path& file) { m_protected.push_back(file); }
     bool isProtected(const std::filesystem::path& output) const;
 
   private:
+    OtherCards m_otherCards;
     std::vector<std::uint8_t> m_buffer;
+    std::vector<std::uint8_t> m_existingOutput;
     cardformat::RewrapBuffers m_rewrap;
-    // Plain strings rather than paths: every output of a run is made the same way, and comparing
-    // paths walks their parts.
-    std::unordered_set<std::filesystem::path::string_type> m_written;
+    // Plain strings rather than paths: every output of a run is made the same way, comparing
+    // paths walks their parts, and a path keeps each part besides.
+    std::unordered_map<std::filesystem::path::string_type, std::filesystem::path::string_type>
+        m_written;
     std::vector<std::filesystem::path> m_protected;
 };
 

@@ -25,10 +25,12 @@ struct ReadResult {
 
 enum class WriteOutcome {
     Written,
-    ReadOnly,  // an existing output without any write permission: left as it was
-    Failed,    // nothing changed: an existing output is kept, no temporary file is left
-    IsSource,  // the output is a source of the same run, which only an output named by the user
-               // may replace: nothing written
+    ReadOnly,   // an existing output without any write permission: left as it was
+    Failed,     // nothing changed: an existing output is kept, no temporary file is left
+    IsSource,   // the output is a source of the same run, which only an output named by the user
+                // may replace: nothing written
+    Taken,      // the run wrote this output already, from another source: nothing written
+    OtherCard,  // the output holds another card, and the run keeps other cards: nothing written
 };
 
 struct WriteResult {

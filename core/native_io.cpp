@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -95,8 +96,7 @@ ReadResult ReadInto(const fs::path& path, std::uintmax_t limit, std::vector<std:
 }  // namespace
 
 std::error_code CreateAndWrite(const fs::path& path, std::span<const std::uint8_t> head,
-                               std::span<const std::uint8_t> body, std::size_t zeros,
-                               Durability durability) {
+                               std::span<const std::uint8_t> body, std::size_t zeros) {
     // _O_EXCL, because the C library's fopen ignores the "x" of "wbx" and would empty a file.
     const int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                           _S_IREAD | _S_IWRITE);
@@ -116,7 +116,7 @@ std::error_code CreateAndWrite(const fs::path& path, std::span<const std::uint8_
             }
         }
     }
-    if (!error && durability == Durability::Flushed && _commit(fd) != 0) {
+    if (!error && _commit(fd) != 0) {
         error = std::error_code(errno, std::generic_category());
     }
     if (_close(fd) != 0 && !error) {
@@ -149,6 +149,10 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     }
     LocalFree(wide);
     return args;
+}
+
+bool StandardErrorIsTerminal() {
+    return _isatty(_fileno(stderr)) != 0;
 }
 
 #else
@@ -240,8 +244,7 @@ ReadResult ReadInto(const fs::path& path, std::uintmax_t limit, std::vector<std:
 }  // namespace
 
 std::error_code CreateAndWrite(const fs::path& path, std::span<const std::uint8_t> head,
-                               std::span<const std::uint8_t> body, std::size_t zeros,
-                               Durability durability) {
+                               std::span<const std::uint8_t> body, std::size_t zeros) {
     FileDescriptor file(
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
     if (file.get() < 0) {
@@ -279,7 +282,7 @@ std::error_code CreateAndWrite(const fs::path& path, std::span<const std::uint8_
             pieces[first] = pieces[first].subspan(written);
         }
     }
-    while (durability == Durability::Flushed && ::fsync(file.get()) != 0) {
+    while (::fsync(file.get()) != 0) {
         if (errno != EINTR) {
             return LastError();
         }
@@ -294,6 +297,10 @@ bool IsHidden(const fs::directory_entry& entry) {
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     return std::vector<std::string>(argc > 0 ? argv + 1 : argv, argv + argc);
+}
+
+bool StandardErrorIsTerminal() {
+    return isatty(STDERR_FILENO) == 1;
 }
 
 #endif

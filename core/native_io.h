@@ -21,19 +21,12 @@ namespace core::native {
 ReadResult ReadWholeFile(const std::filesystem::path& path, std::uintmax_t limit,
                          std::vector<std::uint8_t>& bytes);
 
-// Whether the bytes must be on the disk before the file is closed.
-enum class Durability {
-    Flushed,  // a crash or power cut after a rename over a card never leaves it empty or cut short
-    Cached,   // the system writes them when it likes: for a file that replaces nothing
-};
-
-// Creates `path`, which must not exist yet, writes both pieces and then `zeros` zero bytes into it
-// and closes it; with Durability::Flushed it has the system put them on the disk first. `zeros` is
-// at most the size of one card image.
+// Creates `path`, which must not exist yet, writes both pieces and then `zeros` zero bytes into it,
+// has the system put them on the disk and closes it: a crash or power cut after the file is
+// renamed never leaves it empty or cut short. `zeros` is at most the size of one card image.
 std::error_code CreateAndWrite(const std::filesystem::path& path,
                                std::span<const std::uint8_t> head,
-                               std::span<const std::uint8_t> body, std::size_t zeros = 0,
-                               Durability durability = Durability::Flushed);
+                               std::span<const std::uint8_t> body, std::size_t zeros = 0);
 
 // Hidden files are left out of listings: dot files on POSIX, the hidden or system attribute on
 // Windows.
@@ -46,5 +39,9 @@ bool IsReadOnly(const std::filesystem::file_status& linkStatus);
 // The program's arguments after its own name, as UTF-8. On Windows `argv` holds them in the ANSI
 // code page, which cannot spell every file name: there they come from the UTF-16 command line.
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// Whether standard error goes to a terminal (a console on Windows), where a person watches it:
+// there and only there a line may be rewritten in place.
+bool StandardErrorIsTerminal();
 
 }  // namespace core::native

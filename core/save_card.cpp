@@ -21,18 +21,30 @@ const cardformat::FormatRow* FormatNamedBy(const std::filesystem::path& name) {
     return nullptr;
 }
 
-SaveResult SaveCardAs(const cardformat::CardFile& file, const std::filesystem::path& target) {
+namespace {
+
+SaveResult SaveUnderSeed(const cardformat::Card& card, const cardformat::VmpSeed& seed,
+                         const std::filesystem::path& target) {
     const cardformat::FormatRow* format = FormatNamedBy(target);
     if (format == nullptr) {
         return NoFormatNamed{};
     }
-    const cardformat::Card& card = file.card;
-    const cardformat::WrapOptions options{card.dexComments, file.vmpSeed};
+    const cardformat::WrapOptions options{card.dexComments, seed};
     std::vector<std::uint8_t> header;
     if (!cardformat::BuildContainerHeader(format->container, card.wholeImage(), options, header)) {
         return SigningFailed{};
     }
     return core::WriteOutputFile(target, header, card.wholeImage());
+}
+
+}  // namespace
+
+SaveResult SaveCardAs(const cardformat::CardFile& file, const std::filesystem::path& target) {
+    return SaveUnderSeed(file.card, file.vmpSeed, target);
+}
+
+SaveResult SaveCardAs(const cardformat::Card& card, const std::filesystem::path& target) {
+    return SaveUnderSeed(card, cardformat::VmpSeed{}, target);
 }
 
 SaveResult SaveCardBack(const cardformat::CardFile& file, const cardformat::Card& card,

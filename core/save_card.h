@@ -25,6 +25,9 @@ using SaveResult = std::variant<core::WriteResult, NoFormatNamed, SigningFailed>
 // format its extension names. A DexDrive file keeps the comments of the DexDrive file the card
 // came from, and a .vmp the seed of the .vmp it came from.
 SaveResult SaveCardAs(const cardformat::CardFile& file, const std::filesystem::path& target);
+// The same for a card that comes from no file, a card reader's: a .vmp is signed under the zero
+// seed, as one converted from a bare image is.
+SaveResult SaveCardAs(const cardformat::Card& card, const std::filesystem::path& target);
 
 // Writes `card` (the card of `file`, or the card edited) back into `file`'s own container under
 // `target`: the header the file held stays, with the card's DexDrive comments, and a .vmp is

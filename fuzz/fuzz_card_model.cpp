@@ -1,5 +1,6 @@
 // The card model, its health check and the text decoding on any bytes: no crash, no hang, the
-// same result twice, and a model whose parts agree with each other.
+// same result twice, and a model whose parts agree with each other. A card's directory alone
+// gives the same saves, and writing a card over itself loses none of them.
 //
 // An input of a whole image or more is read as an image (its first 131072 bytes). A shorter one
 // is spread over the only parts the model reads, so that small inputs reach all of them: frames
@@ -16,6 +17,7 @@
 #include "cardformat/card_model.h"
 #include "cardformat/card_text.h"
 #include "cardformat/native_text.h"
+#include "cardformat/overwrite.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -126,6 +128,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(card.has_value(), "any whole image gives a model");
     checkModel(*card);
     Require(readCard(image) == card, "the same bytes give the same model");
+
+    const std::optional<CardModel> directory = readDirectory(image);
+    Require(directory.has_value(), "a whole image has a directory");
+    checkModel(*directory);
+    Require(directory->slots == card->slots && directory->saves.size() == card->saves.size(),
+            "the directory alone gives the card's slots and saves");
+    Require(savesLostByWriting(*card, *card).empty(), "a card written over itself loses nothing");
+    const auto inUse = std::count_if(card->saves.begin(), card->saves.end(),
+                                     [](const Save& save) { return !save.deleted; });
+    Require(savesLostByWriting(*card, CardModel{}).size() == static_cast<std::size_t>(inUse),
+            "an empty card loses every save in use");
 
     const ByteView text = input.first(std::min(size, kTitleLength));
     checkText(decodeTitle(text), true);

@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "cardformat/card_file.h"
+#include "cardformat/card_layout.h"
 #include "cardformat/container.h"
 #include "cardformat/rewrap.h"
 #include "fuzz_check.h"

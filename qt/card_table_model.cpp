@@ -6,21 +6,12 @@
 #include <QStyle>
 
 #include "viewer/icon_pace.h"
+#include "viewer/icon_pixels.h"
 
 namespace viewer {
 
 QRgb IconColour(std::uint16_t colour) {
-    // The console skips the texels of colour 0x0000 when it draws a texture: they are the
-    // icon's transparent pixels. The semi-transparency bit has no effect on the menu's icons.
-    if (colour == 0) {
-        return qRgba(0, 0, 0, 0);
-    }
-    // Each 5-bit channel scaled to 8 bits, 31 to 255, rounded to the nearest.
-    const auto channel = [colour](int shift) {
-        const int value = (colour >> shift) & 0x1F;
-        return (value * 255 + 15) / 31;
-    };
-    return qRgb(channel(0), channel(5), channel(10));
+    return IconArgb(colour);
 }
 
 QImage IconImage(const cardformat::Save& save, std::size_t frame) {

@@ -298,8 +298,8 @@ void ViewerWindow::showEdit() {
     const cardformat::CardFile& file = m_document->shown();
     m_model->setCard(file);
     // The title's "[*]" shows as the asterisk while the card has unsaved changes.
-    setWindowTitle(QFileInfo(path()).fileName() + QStringLiteral("[*] - ") +
-                   Text(core::ContainerTitle(file.located.container)));
+    setWindowTitle(QString::fromStdString(
+        WindowTitle(QFileInfo(path()).fileName().toStdString() + "[*]", file.located.container)));
     setWindowModified(m_document->modified());
     m_freeBlocks->setText(Text(core::FreeBlocksText(file.card.model.freeBlocks)));
     m_health->setText(Text(core::HealthText(core::ProblemsOf(file).size())));

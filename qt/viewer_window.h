@@ -14,6 +14,7 @@
 
 #include "ui/dialogs.h"
 #include "viewer/card_document.h"
+#include "viewer/window_texts.h"
 
 class QAction;
 class QLabel;
@@ -26,9 +27,6 @@ class QTemporaryDir;
 namespace viewer {
 
 class CardTableModel;
-
-// The window's title while no card is shown, and the title of its messages.
-inline constexpr char kViewerName[] = "PlayStation Memory Card Viewer";
 
 class ViewerWindow final : public QMainWindow {
     Q_OBJECT

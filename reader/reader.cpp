@@ -15,13 +15,22 @@ struct KindRow {
     ReaderKind kind;
     std::string_view name;
     BaudRate rate;
+    int slots;
+    bool tcp;
 };
 
 constexpr std::array<KindRow, 3> kKinds{{
-    {ReaderKind::MemCardDuino, "memcarduino", BaudRate::Baud115200},
-    {ReaderKind::Ps1CardLink, "ps1cardlink", BaudRate::Baud115200},
-    {ReaderKind::DexDrive, "dexdrive", BaudRate::Baud38400},
+    {ReaderKind::MemCardDuino, "memcarduino", BaudRate::Baud115200, 1, false},
+    {ReaderKind::Ps1CardLink, "ps1cardlink", BaudRate::Baud115200, 2, true},
+    {ReaderKind::DexDrive, "dexdrive", BaudRate::Baud38400, 1, false},
 }};
+
+constexpr std::array<ReaderKind, kKinds.size()> kKindOrder = [] {
+    std::array<ReaderKind, kKinds.size()> kinds{};
+    std::transform(kKinds.begin(), kKinds.end(), kinds.begin(),
+                   [](const KindRow& row) { return row.kind; });
+    return kinds;
+}();
 
 const KindRow& RowOf(ReaderKind kind) {
     return *std::find_if(kKinds.begin(), kKinds.end(),
@@ -36,6 +45,10 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+std::span<const ReaderKind> ReaderKinds() {
+    return kKindOrder;
+}
 
 std::optional<ReaderKind> ReaderKindNamed(std::string_view name) {
     for (const KindRow& row : kKinds) {
@@ -52,6 +65,14 @@ std::string_view CommandName(ReaderKind kind) {
 
 BaudRate BaudRateOf(ReaderKind kind) {
     return RowOf(kind).rate;
+}
+
+int SlotCount(ReaderKind kind) {
+    return RowOf(kind).slots;
+}
+
+bool TakesTcp(ReaderKind kind) {
+    return RowOf(kind).tcp;
 }
 
 std::unique_ptr<Driver> MakeDriver(ReaderKind kind, Link& link, const Timing& timing,

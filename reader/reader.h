@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <stop_token>
 #include <string_view>
 
@@ -21,6 +22,8 @@
 
 namespace reader {
 
+// Every reader, in the order people are offered them.
+std::span<const ReaderKind> ReaderKinds();
 // "memcarduino", "ps1cardlink", "dexdrive", in any case.
 std::optional<ReaderKind> ReaderKindNamed(std::string_view name);
 // The name ReaderKindNamed takes.
@@ -28,6 +31,11 @@ std::string_view CommandName(ReaderKind kind);
 // The speed each reader's serial link runs at (MemCARDuino's older firmware is found by
 // identify()).
 BaudRate BaudRateOf(ReaderKind kind);
+// The card slots a reader reaches: a PS1CardLink both of its console's, the others their one.
+int SlotCount(ReaderKind kind);
+// Whether a reader is reached over TCP as well as through a serial port: a PS1CardLink can be,
+// the others are serial devices.
+bool TakesTcp(ReaderKind kind);
 
 // A driver for `kind` over a link opened elsewhere. `slot` (1 or 2) matters to PS1CardLink only.
 std::unique_ptr<Driver> MakeDriver(ReaderKind kind, Link& link, const Timing& timing,

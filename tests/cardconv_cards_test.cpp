@@ -58,7 +58,8 @@ TEST(CardconvConvert, AShellGlobConvertsEverySourceAndReplacesNone) {
     EXPECT_EQ(ReadFile(dir / "b.mcd"), Tail(b, 3904));
 }
 
-// An output that is another source of the same run is not written; -o may name any output.
+// An output that is another source of the same run is not written; -o may name any output, and
+// replaces a different card only with --force.
 TEST(CardconvConvert, WritesOverASourceOnlyWhereOutputNamesIt) {
     TempDir dir;
     // Written rather than copied: the samples are read-only, and so would the copies be.
@@ -73,8 +74,9 @@ TEST(CardconvConvert, WritesOverASourceOnlyWhereOutputNamesIt) {
     EXPECT_NE(both.err.find("card.gme: not written: it is one of the sources"), std::string::npos)
         << both.err;
 
-    const Outcome named = Cardconv(
-        {"convert", "--to", "gme", (dir / "card.mcd").string(), "-o", (dir / "card.gme").string()});
+    const Outcome named =
+        Cardconv({"convert", "--force", "--to", "gme", (dir / "card.mcd").string(), "-o",
+                  (dir / "card.gme").string()});
     EXPECT_EQ(named.exitCode, 0) << named.err;
     EXPECT_EQ(Tail(ReadFile(dir / "card.gme"), 3904), ReadFile(dir / "card.mcd"));
 }
@@ -128,8 +130,7 @@ TEST(CardconvBatch, ConvertsAFolderOfMixedContainersByContent) {
 
     const Outcome outcome = Cardconv({"batch", "--to", "mcd", (dir / "x").string()});
     EXPECT_EQ(outcome.exitCode, 1) << "junk.gme is named like a card and is none";
-    EXPECT_NE(outcome.err.find("junk.gme: rejected: not a card file (5000 bytes;"),
-              std::string::npos)
+    EXPECT_NE(outcome.err.find("junk.gme: not a memory card: 5000 bytes"), std::string::npos)
         << outcome.err;
     EXPECT_EQ(outcome.err.find("notes.txt"), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.out.find("\n5 Files Processed\n"), std::string::npos) << outcome.out;
@@ -225,7 +226,8 @@ TEST(CardconvCheck, NamesEachProblemOnALineOfItsOwn) {
                             cut +
                             ": slot 2: the file ends after 8320 of the card's 131072 bytes, "
                             "before this block's end\n");
-    EXPECT_NE(sick.err.find("text.txt: not a card file (10 bytes;"), std::string::npos) << sick.err;
+    EXPECT_NE(sick.err.find("text.txt: not a memory card: 10 bytes of text"), std::string::npos)
+        << sick.err;
 
     const Outcome info = Cardconv({"info", (dir / "cut.gme").string()});
     EXPECT_EQ(info.exitCode, 0) << info.err;

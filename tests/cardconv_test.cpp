@@ -147,31 +147,28 @@ TEST(Cardconv, ConvertsAFolderGivenAsAWindowsPath) {
     const Bytes dex = ReadFile(card);
     const Bytes image(dex.begin() + 3904, dex.end());
 
+    // The card names its folder; the folder is itself however it is typed, and its cards are
+    // shown under it as it was typed.
     struct Case {
         std::string text;
-        bool converts;  // the card's folder, rather than its parent
+        std::string folderShown;
     };
+    const std::string backslashed = Utf8(cards) + "\\";
     const std::vector<Case> cases{
-        {Utf8(card), true},
-        {Utf8(cards) + "\\", true},
-        {Utf8(cards), false},        // no final backslash: the parent
-        {Utf8(cards) + "/", false},  // a forward slash separates nothing
+        {Utf8(card), backslashed},
+        {backslashed, backslashed},
+        {Utf8(cards), backslashed},
+        {Utf8(cards) + "/", Utf8(cards) + "/"},
     };
     for (const auto& c : cases) {
         fs::remove(cards / fs::path(u8"\u30bb\u30fc\u30d6.mcd"));
         const Outcome outcome = Cardconv({"batch", "--from", "gme", "--to", "mcd", c.text});
         EXPECT_EQ(outcome.exitCode, 0) << c.text << outcome.err;
-        EXPECT_NE(outcome.out.find(c.converts ? "1 Files Processed" : "0 Files Processed"),
-                  std::string::npos)
+        EXPECT_NE(outcome.out.find("1 Files Processed"), std::string::npos)
             << c.text << outcome.out;
-        if (c.converts) {
-            EXPECT_EQ(ReadFile(cards / fs::path(u8"\u30bb\u30fc\u30d6.mcd")), image) << c.text;
-            EXPECT_NE(outcome.out.find(Utf8(cards / fs::path(u8"\u30bb\u30fc\u30d6.mcd"))),
-                      std::string::npos)
-                << outcome.out;
-        } else {
-            EXPECT_FALSE(fs::exists(cards / fs::path(u8"\u30bb\u30fc\u30d6.mcd"))) << c.text;
-        }
+        EXPECT_EQ(ReadFile(cards / fs::path(u8"\u30bb\u30fc\u30d6.mcd")), image) << c.text;
+        EXPECT_NE(outcome.out.find(c.folderShown + "\u30bb\u30fc\u30d6.mcd"), std::string::npos)
+            << outcome.out;
     }
 
     const fs::path output = cards / fs::path(u8"\u03a9 card.mem");

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "reader/card_transfer.h"
 
 namespace {
 
@@ -80,6 +81,15 @@ TEST(CommandTable, ManualPageShowsEveryCommand) {
             << "no paragraph names " << row.name;
     }
     EXPECT_EQ(listed, commands);
+}
+
+// The bounds a person reads are the ones the reader layer keeps.
+TEST(CommandTable, ManualPageSaysHowOftenAFrameIsTried) {
+    const std::string page = Read(MEMCARD_MAN_PAGE);
+    EXPECT_NE(page.find("up to " + std::to_string(reader::kFrameTries) + " times in all"),
+              std::string::npos);
+    EXPECT_NE(page.find("written again up to " + std::to_string(reader::kRewrites) + " times"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ expect() {
 }
 
 expect "check convert" c
-expect "delete" d
+expect "delete" del
 expect "ps1 psv psx" export --as ps
 expect "mcs" export --as=mcs
 expect "-- --help --output --replace -o" import -
@@ -44,11 +44,18 @@ expect "$dir/cards" export -d "$dir/c"
 expect "1 10 11 12 13 14 15" delete "$dir/save.gme" 1
 expect "$dir/save.gme $dir/save.vmp" restore "$dir/sa"
 expect "$dir/save.gme $dir/save.vmp" import "$dir/save.gme" "$dir/sa"
+expect "device-read device-write" dev
 expect "vgs vmp" convert --to v
 expect "dexdrive" convert --from=d
 expect "mcd mcr mem" batch --from bleem --to m
 expect "--json" info --j
-expect "-- --from --help --output --to" convert --from mcd --
+expect "-- --force --from --help --output --to" convert --from mcd --
+expect "--force" batch --to mcd --fo
 expect "$dir/save.gme $dir/save.vmp" convert --to mcd "$dir/sa"
 expect "$dir/cards" batch --to mcd "$dir/c"
+expect "dexdrive" device-read --reader d
+expect "memcarduino" device-write --reader=m
+expect "1 2" device-read --reader ps1cardlink --slot ""
+expect "-- --force --help --port --reader --slot" device-write --reader dexdrive --
+expect "$dir/save.gme" device-read --reader dexdrive --port /dev/ttyUSB0 -o "$dir/save.g"
 exit $failed

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "cardformat/card_file.h"
 #include "cardformat/container.h"
@@ -84,6 +86,30 @@ TEST(LocateImage, RefusesWhatNoContainerHoldsAndSaysWhatItFound) {
             EXPECT_TRUE(std::equal(sighting.bytes.begin(), sighting.bytes.begin() + count,
                                    file.begin() + static_cast<long>(sighting.offset)));
         }
+    }
+}
+
+// What a file that holds no card is in words depends on these: text, or one save.
+TEST(LocateImage, TellsTextFromOtherBytes) {
+    const struct {
+        std::string bytes;
+        bool text;
+    } cases[] = {
+        {"junk\n", true},
+        {"\xEF\xBB\xBF"
+         "caf\xC3\xA9\r\n\tok\f",
+         true},
+        {std::string("a\0b", 3), false},
+        {"\x1B[2J", false},
+        {"\x7F", false},
+        {"caf\xC3", false},       // a character cut short
+        {"\xC0\x80", false},      // a NUL spelt too long
+        {"\xE2\x82\x41", false},  // a continuation that is none
+    };
+    for (const auto& c : cases) {
+        const auto found = cardformat::LocateImage(Bytes(c.bytes.begin(), c.bytes.end()), "");
+        ASSERT_TRUE(std::holds_alternative<cardformat::Unrecognised>(found));
+        EXPECT_EQ(std::get<cardformat::Unrecognised>(found).text, c.text) << c.bytes;
     }
 }
 

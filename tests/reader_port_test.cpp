@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -14,15 +15,7 @@
 #include "test_support.h"
 
 #ifndef _WIN32
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstring>
-
-extern char** environ;
+#include "child_process.h"
 #endif
 
 namespace {
@@ -65,6 +58,19 @@ TEST(ReaderKindNamed, KnowsTheThreeReadersInAnyCase) {
     EXPECT_EQ(reader::ReaderKindNamed(""), std::nullopt);
 }
 
+// Each reader once, each found by the name it is listed under: a row left out of the table, or
+// given another's name, fails here.
+TEST(ReaderKinds, ListsEveryReaderOnceUnderItsOwnName) {
+    const std::span<const reader::ReaderKind> kinds = reader::ReaderKinds();
+    ASSERT_EQ(kinds.size(), 3u);
+    for (const reader::ReaderKind kind :
+         {reader::ReaderKind::MemCardDuino, reader::ReaderKind::Ps1CardLink,
+          reader::ReaderKind::DexDrive}) {
+        EXPECT_EQ(std::count(kinds.begin(), kinds.end(), kind), 1);
+        EXPECT_EQ(reader::ReaderKindNamed(reader::CommandName(kind)), kind);
+    }
+}
+
 // A card file given as the port by mistake must not receive a reader's commands.
 TEST(OpenSerialPort, RefusesWhatIsNoSerialPortAndLeavesItAlone) {
     testsupport::TempDir dir;
@@ -91,67 +97,6 @@ TEST(OpenSerialPort, RefusesWhatIsNoSerialPortAndLeavesItAlone) {
 }
 
 #ifndef _WIN32
-// card_reader_sim started with its standard output on a pipe; ended with SIGTERM when the test
-// does not end it first, whichever way the test leaves.
-class SimProcess {
-  public:
-    explicit SimProcess(std::vector<std::string> args) {
-        int out[2];
-        if (::pipe(out) != 0) {
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<char*> argv{const_cast<char*>(CARD_READER_SIM_PATH)};
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, CARD_READER_SIM_PATH, &actions, nullptr, argv.data(), environ) !=
-            0) {
-            m_pid = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        m_out = ::fdopen(out[0], "r");
-    }
-    ~SimProcess() {
-        stop();
-        if (m_out != nullptr) {
-            std::fclose(m_out);
-        }
-    }
-    SimProcess(const SimProcess&) = delete;
-    SimProcess& operator=(const SimProcess&) = delete;
-
-    // The first line it prints, without its line end; empty when it printed none.
-    std::string firstLine() {
-        char line[256] = {};
-        if (m_pid < 0 || m_out == nullptr || std::fgets(line, sizeof line, m_out) == nullptr) {
-            return {};
-        }
-        line[std::strcspn(line, "\n")] = '\0';
-        return line;
-    }
-    // Sends SIGTERM and waits: its wait status, -1 when it was not running.
-    int stop() {
-        if (m_pid < 0) {
-            return -1;
-        }
-        ::kill(m_pid, SIGTERM);
-        int status = 0;
-        const pid_t ended = ::waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return ended < 0 ? -1 : status;
-    }
-
-  private:
-    pid_t m_pid = -1;
-    FILE* m_out = nullptr;
-};
-
 // card_reader_sim as a script runs it: started with a card file, opened by the path it prints,
 // saving what was written when the port closes, and ending on SIGTERM.
 TEST(CardReaderSim, ServesACardAndSavesWhatWasWrittenToIt) {
@@ -160,9 +105,13 @@ TEST(CardReaderSim, ServesACardAndSavesWhatWasWrittenToIt) {
     const Bytes newCard = testsupport::PatternBytes(131072, 6);
     testsupport::WriteFile(dir / "card.mcd", oldCard);
     const std::string savePath = (dir / "saved.mcd").string();
-    SimProcess sim({"--reader", "dexdrive", "--card", (dir / "card.mcd").string(), "--save",
-                    savePath, "--asleep"});
-    const std::string port = sim.firstLine();
+    const auto sim = testsupport::RunningProgram::Start(
+        CARD_READER_SIM_PATH,
+        {"--reader", "dexdrive", "--card", (dir / "card.mcd").string(), "--save", savePath,
+         "--asleep"},
+        std::chrono::seconds(10));
+    ASSERT_TRUE(sim);
+    const std::string port = sim->firstLine();
     const auto address = ParsePort(port);
     ASSERT_TRUE(address) << "printed: " << port;
     {
@@ -189,8 +138,7 @@ TEST(CardReaderSim, ServesACardAndSavesWhatWasWrittenToIt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(saved());
-    const int status = sim.stop();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(sim->stop(), 0);
     EXPECT_TRUE(saved());
 }
 #endif

@@ -14,7 +14,9 @@
 #include "viewer/card_rows.h"
 #include "viewer/file_filters.h"
 #include "viewer/icon_pace.h"
+#include "viewer/icon_pixels.h"
 #include "viewer/save_drag.h"
+#include "viewer/window_texts.h"
 
 namespace {
 
@@ -126,6 +128,68 @@ TEST(ViewerIcons, ChangeFrameAtTheConsolesPace) {
     EXPECT_EQ(viewer::NextIconChange(mixed, 220), 100);  // the two-frame icon at 320
     EXPECT_EQ(viewer::NextIconChange(mixed, 319), 1);
     EXPECT_EQ(viewer::NextIconChange(mixed, 320), 120);
+}
+
+TEST(ViewerIcons, ShowEachConsoleColourAsTheConsoleDoes) {
+    struct Case {
+        std::uint16_t colour;
+        std::uint32_t argb;
+    };
+    const Case cases[] = {
+        {0x0000, 0x00000000},  // transparent
+        {0x8000, 0xFF000000},  // black asking for semi-transparency: drawn, and opaque
+        {0x7FFF, 0xFFFFFFFF}, {0x001F, 0xFFFF0000}, {0x03E0, 0xFF00FF00},
+        {0x7C00, 0xFF0000FF}, {0x0421, 0xFF080808},  // 1 of 31 rounds to 8 of 255
+        {0x0010, 0xFF840000},                        // 16 of 31 to 132
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(viewer::IconArgb(c.colour), c.argb) << std::hex << c.colour;
+    }
+
+    cardformat::Save save;
+    save.palette[2] = 0x001F;
+    save.palette[5] = 0x7C00;
+    save.iconFrames.resize(2);
+    save.iconFrames[1][17] = 2;
+    save.iconFrames[1][255] = 5;
+    save.iconFrames[1][18] = 0x15;  // beyond the 16 colours: its low four bits
+    const viewer::IconPixels second = viewer::IconFramePixels(save, 1);
+    EXPECT_EQ(second[17], 0xFFFF0000u);
+    EXPECT_EQ(second[255], 0xFF0000FFu);
+    EXPECT_EQ(second[18], 0xFF0000FFu);
+    EXPECT_EQ(second[0], 0u);
+    EXPECT_EQ(viewer::IconFramePixels(save, 0), viewer::IconPixels{});
+    EXPECT_EQ(viewer::IconFramePixels(save, 2), viewer::IconPixels{});
+}
+
+TEST(ViewerTexts, NameTheFileAndItsContainerInTheTitle) {
+    EXPECT_EQ(viewer::WindowTitle("m1.mcd", cardformat::Container::Raw),
+              "m1.mcd - bleem! / raw card image");
+    EXPECT_EQ(viewer::WindowTitle("セーブ.gme", cardformat::Container::DexDrive),
+              "セーブ.gme - " + std::string(core::ContainerTitle(cardformat::Container::DexDrive)));
+}
+
+TEST(ViewerTexts, SayWhichFileFailedAndWhyOnALineOfItsOwn) {
+    const core::ReadResult empty{core::ReadOutcome::Empty, {}};
+    const cardformat::Unrecognised unrecognised{};
+    EXPECT_EQ(viewer::OpenFailureText("C:\\a.mcd", empty), "C:\\a.mcd\n" + core::Describe(empty));
+    EXPECT_EQ(viewer::OpenFailureText("C:\\b.mcd", unrecognised),
+              "C:\\b.mcd\n" + core::Describe(unrecognised));
+    EXPECT_FALSE(viewer::OpenFailureText("m.mcd", MixedCard()));
+
+    EXPECT_FALSE(
+        viewer::SaveFailureText("a.gme", core::WriteResult{core::WriteOutcome::Written, {}}));
+    EXPECT_EQ(viewer::SaveFailureText("a.txt", core::NoFormatNamed{}),
+              "a.txt\n" + core::DescribeNoFormatNamed());
+    const core::WriteResult readOnly{core::WriteOutcome::ReadOnly, {}};
+    EXPECT_EQ(viewer::SaveFailureText("r.mcd", readOnly), "r.mcd\n" + core::Describe(readOnly));
+}
+
+TEST(ViewerTexts, ListEveryProblemWithItsSlot) {
+    EXPECT_EQ(viewer::ProblemsText(MixedCard()),
+              "slot 9: " + core::Describe(
+                               cardformat::Problem{cardformat::ProblemKind::DirectoryChecksum, 9}));
+    EXPECT_EQ(viewer::ProblemsText(Read(testsupport::TestCard().bytes())), core::HealthText(0));
 }
 
 TEST(ViewerSave, TakesTheFormatFromTheNamesExtensionInAnyCase) {

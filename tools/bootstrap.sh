@@ -14,10 +14,13 @@ MEMCARD_TEST_PACKAGES=(libgtest-dev clang-format
 
 # What ./test windows needs: the cross compiler, wine to run its programs, GoogleTest's sources
 # to build with that compiler, nlohmann-json (header-only, used as it is), and for the windows'
-# scenarios a private X server, xdotool, the clipboard and ImageMagick; unzip to check the zip and
-# NSIS to make the setup program.
+# scenarios a private X server, xdotool, the clipboard, ImageMagick, jq (to read cardconv's JSON)
+# and a font with kana and kanji (wine has none of Windows' Japanese fonts); unzip to check the
+# zip and NSIS to make the setup program; the compiler and libcrypto of this machine for the
+# simulated card reader the COM port leads to.
 MEMCARD_WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix wine wine64 googletest
-    nlohmann-json3-dev xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick unzip nsis)
+    nlohmann-json3-dev xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick jq
+    fonts-noto-cjk unzip nsis g++ libssl-dev)
 
 memcard_install_packages() {
     local missing=() package
@@ -39,11 +42,17 @@ memcard_install_packages() {
         "${missing[@]}" >&2
 }
 
-# memcard_build FOLDER BUILD_TYPE [CMAKE OPTIONS...]: configures every time (it is cheap), so that
-# an option a script adds reaches a build folder that already exists, then builds incrementally.
+# memcard_build FOLDER BUILD_TYPE [CMAKE OPTIONS...] [-- BUILD OPTIONS...]: configures every time
+# (it is cheap), so that an option a script adds reaches a build folder that already exists, then
+# builds incrementally: everything, or what the build options after "--" name (--target NAME).
 memcard_build() {
-    local folder=$1 type=$2
+    local folder=$1 type=$2 configure=() build=()
     shift 2
-    cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >&2
-    cmake --build "$folder" --parallel >&2
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        configure+=("$1")
+        shift
+    done
+    [ $# -eq 0 ] || build=("${@:2}")
+    cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${configure[@]}" >&2
+    cmake --build "$folder" --parallel "${build[@]}" >&2
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# tools/check-windows-zip.sh ZIP: fails unless the Windows zip holds the eight programs side by
+# tools/check-windows-zip.sh ZIP: fails unless the Windows zip holds the nine programs side by
 # side, a README and licence texts, and unless every program needs only DLLs that come with
 # Windows (it is statically linked, so nothing else may be missing beside it).
 set -euo pipefail
@@ -9,7 +9,7 @@ trap 'rm -rf "$scratch"' EXIT
 unzip -q "$zip" -d "$scratch"
 top=$(find "$scratch" -mindepth 1 -maxdepth 1 -type d)
 status=0
-for program in quillane pelmark dunsore hobrast vintrel morcade tesswick cardconv; do
+for program in quillane pelmark dunsore hobrast vintrel morcade tesswick cardview cardconv; do
     exe="$top/$program.exe"
     if [ ! -f "$exe" ]; then
         echo "missing: $program.exe" >&2
@@ -30,5 +30,5 @@ for program in quillane pelmark dunsore hobrast vintrel morcade tesswick cardcon
 done
 [ -f "$top/README.txt" ] || { echo "missing: README.txt" >&2; status=1; }
 [ -n "$(ls "$top/licences" 2>/dev/null)" ] || { echo "missing: licence texts" >&2; status=1; }
-[ $status -eq 0 ] && echo "$(basename "$zip"): 8 programs, README and licences; system DLLs only"
+[ $status -eq 0 ] && echo "$(basename "$zip"): 9 programs, README and licences; system DLLs only"
 exit $status

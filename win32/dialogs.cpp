@@ -59,8 +59,8 @@ std::wstring OpenDialog(HWND Form1, std::wstring_view Filter, std::wstring_view 
 }
 
 std::wstring SaveDialog(HWND Form1, std::wstring_view Filter, std::wstring_view Title,
-                        std::wstring_view InitDir, std::wstring_view DefaultFilename) {
-    return ShowDialog(Form1, Filter, Title, InitDir, DefaultFilename, kSaveFlags, GetSaveFileNameW);
+                        std::wstring_view InitDir, std::wstring_view DefaultFilename, DWORD flags) {
+    return ShowDialog(Form1, Filter, Title, InitDir, DefaultFilename, flags, GetSaveFileNameW);
 }
 
 }  // namespace win32

@@ -1,6 +1,7 @@
 #pragma once
 
-// The modal file dialogs of the converter windows, over the system's common dialogs.
+// The modal file dialogs of the converter windows and the viewer, over the system's common
+// dialogs.
 
 #include <windows.h>
 // After windows.h, which it needs.
@@ -29,8 +30,10 @@ std::wstring ChosenPath(std::wstring_view field);
 // The full path of a chosen, existing file, or the empty text.
 std::wstring OpenDialog(HWND Form1, std::wstring_view Filter, std::wstring_view Title,
                         std::wstring_view InitDir);
-// The full path under which to save, exactly as chosen, or the empty text.
+// The full path under which to save, exactly as chosen, or the empty text. `flags` are the
+// dialog's OFN_ flags.
 std::wstring SaveDialog(HWND Form1, std::wstring_view Filter, std::wstring_view Title,
-                        std::wstring_view InitDir, std::wstring_view DefaultFilename);
+                        std::wstring_view InitDir, std::wstring_view DefaultFilename,
+                        DWORD flags = kSaveFlags);
 
 }  // namespace win32

@@ -8,17 +8,22 @@
 #include "win32/converter_window.h"
 #include "win32/resource_ids.h"
 #include "win32/selector_window.h"
+#include "win32/viewer_window.h"
 
 namespace win32 {
 
 int RunProgram(std::string_view program) {
-    // COM for the picture decoder and the shell; the common controls for the tool tip.
+    // COM for the picture decoder and the shell; the common controls for the tool tips, the
+    // status bar and the viewer's list.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof(controls),
+                                  ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
     int result = 2;
     if (program == "quillane") {
         result = RunSelectorProgram();
+    } else if (program == "cardview") {
+        result = RunViewerProgram();
     } else if (const converter::ConverterProfile* profile = converter::FindProfile(program)) {
         result = RunConverterProgram(*profile);
     }
@@ -31,7 +36,7 @@ int RunProgram(std::string_view program) {
 int RunMessageLoop(HWND window, const std::function<bool(const MSG&)>& preTranslate) {
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (preTranslate(message) || IsDialogMessageW(window, &message)) {
+        if (preTranslate(message) || (window != nullptr && IsDialogMessageW(window, &message))) {
             continue;
         }
         TranslateMessage(&message);
@@ -61,6 +66,12 @@ HICON LoadWindowIcon(converter::WindowIcon icon, int size) {
     // Shared: the system keeps the icon for the program's life.
     return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id),
                                          IMAGE_ICON, size, size, LR_SHARED));
+}
+
+HICON LoadProgramIcon(int size) {
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr),
+                                         MAKEINTRESOURCEW(MEMCARD_ICON_PROGRAM), IMAGE_ICON, size,
+                                         size, LR_SHARED));
 }
 
 int TwipsToPixels(int twips, UINT dpi) {

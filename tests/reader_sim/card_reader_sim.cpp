@@ -4,8 +4,8 @@
 //
 //   card_reader_sim --reader memcarduino|ps1cardlink|dexdrive [--tcp] [--card FILE]
 //                   [--second-card FILE] [--save FILE] [--bad-checksum-once FRAME]
-//                   [--always-fails FRAME] [--write-does-not-stick-once FRAME] [--no-card]
-//                   [--silent] [--asleep] [--boot-time MS]
+//                   [--always-fails FRAME] [--write-does-not-stick-once FRAME]
+//                   [--write-refused FRAME] [--no-card] [--silent] [--asleep] [--boot-time MS]
 //
 // --card FILE is the card in the reader (a bare 131072-byte image; zeros without it), --save FILE
 // where it is saved whenever the port closes after a write, and on leaving.
@@ -121,10 +121,11 @@ int main(int argc, char** argv) {
             savePath = value;
             ++i;
         } else if (arg == "--bad-checksum-once" || arg == "--always-fails" ||
-                   arg == "--write-does-not-stick-once") {
+                   arg == "--write-does-not-stick-once" || arg == "--write-refused") {
             std::optional<int>& frame = arg == "--bad-checksum-once" ? setup.faults.badChecksumOnce
-                                        : arg == "--always-fails"
-                                            ? setup.faults.alwaysFails
+                                        : arg == "--always-fails"    ? setup.faults.alwaysFails
+                                        : arg == "--write-refused"
+                                            ? setup.faults.writeRefused
                                             : setup.faults.writeDoesNotStickOnce;
             if (!frameValue(frame)) {
                 return Usage(std::string(arg) + " takes a frame, 0 to 1023");

@@ -66,7 +66,7 @@ std::uint8_t VirtualCard::write(std::uint8_t msb, std::uint8_t lsb,
     if (!present() || !frame || data.size() != kFrameBytes) {
         return kStatusBadFrame;
     }
-    if (XorOf(msb, lsb, data) != checksum) {
+    if (XorOf(msb, lsb, data) != checksum || m_faults.writeRefused == frame) {
         return kStatusBadChecksum;
     }
     if (m_faults.writeDoesNotStickOnce == frame) {

@@ -28,6 +28,8 @@ struct CardFaults {
     std::optional<int> alwaysFails;            // every read of this frame has a wrong CHK
     std::optional<int> writeDoesNotStickOnce;  // the first write of this frame says good and
                                                // changes nothing
+    std::optional<int> writeRefused;           // every write of this frame is refused, as if its
+                                               // data came damaged
     bool noCard = false;                       // the slot is empty
 };
 

@@ -25,6 +25,9 @@ w32_end() {
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
     rm -rf "$WINEPREFIX" 2>/dev/null || rm -rf "$WINEPREFIX" 2>/dev/null || true
+    # e2e_end reads the scenario's status from $?: under set -e, that failing status would end
+    # the trap here, and leave the X server running.
+    set +e
     (exit $status)
     e2e_end
 }
@@ -34,9 +37,9 @@ w32_path() {
     printf 'Z:%s' "${1//\//\\}"
 }
 
-# w32_start PROGRAM_PATH: starts a program under wine; its pid in E2E_PID.
+# w32_start PROGRAM_PATH [ARGS...]: starts a program under wine; its pid in E2E_PID.
 w32_start() {
-    wine "$1" </dev/null >>"$E2E_ARTIFACTS/$(basename "$1").log" 2>&1 &
+    wine "$1" "${@:2}" </dev/null >>"$E2E_ARTIFACTS/$(basename "$1").log" 2>&1 &
     E2E_PID=$!
     E2E_PIDS+=("$E2E_PID")
 }

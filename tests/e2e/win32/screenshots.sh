@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes the Windows front end's screenshots in docs/screenshots/ under wine: the selector, and
-# dunsore as it opens and with the message of a finished batch. Runs under its own X server and wine prefix.
+# Makes the Windows front end's screenshots in docs/screenshots/ under wine: the selector, dunsore
+# as it opens and with the message of a finished batch, and the card viewer showing m1.mcd. Runs
+# under its own X server and wine prefix.
 # Usage: tests/e2e/win32/screenshots.sh BIN_FOLDER WINDOW_LIST_EXE SAMPLES_FOLDER OUTPUT_FOLDER
 E2E_BIN=$(cd "$1" && pwd)
 E2E_WINDOW_LIST=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
@@ -39,3 +40,10 @@ w32_wait_message dunsore.exe "$caption" >/dev/null
 box=$(e2e_wait_window "$(e2e_title "$caption")" "$win")
 sleep 0.5
 shot windows-dunsore-after-batch.png "$win" "$box"
+
+w32_start "$E2E_BIN/cardview.exe" "$(w32_path "$cards")\\m1.mcd"
+win=$(e2e_wait_window "$(e2e_title 'm1.mcd - bleem! / raw card image')")
+# The pointer away from the rows, whose tips it would show.
+xdotool mousemove 0 0
+sleep 0.5
+shot windows-cardview.png "$win"

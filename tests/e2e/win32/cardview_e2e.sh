@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# cardview.exe as a person uses it: started with a card, its rows selected and copied with the keys
+# hold every save's file name, title and comment as cardconv reads them; Save As writes each other
+# format byte for byte as cardconv converts; a second card opened through the Open dialog; a
+# damaged slot's problem in its tip and under Card > Problems; a file that is no card gives a
+# message naming it, and the card shown stays.
+source "$(dirname "$0")/lib.sh"
+: "${E2E_SAMPLES:?E2E_SAMPLES must name the folder of sample cards}"
+w32_begin win32_cardview
+
+readonly VIEWER='PlayStation Memory Card Viewer'
+f="$E2E_WORK/cards"
+out="$E2E_WORK/out"
+mkdir "$f" "$out"
+cp "$E2E_SAMPLES/m1.mcd" "$E2E_SAMPLES/gran-turismo.26537-output.gme" "$f/"
+echo "a shopping list, not a card" >"$f/notes.mcd"
+# Slot 1's directory frame with its checksum (its last byte) changed.
+cp "$f/m1.mcd" "$f/damaged.mcd"
+checksum=$(od -An -tu1 -j255 -N1 "$f/damaged.mcd" | tr -d ' ')
+printf "\\x$(printf %02x $((checksum ^ 0xFF)))" |
+    dd of="$f/damaged.mcd" bs=1 seek=255 conv=notrunc status=none
+before=$(find "$f" -printf "%p %s %T@ %m\n" | sort | md5sum)
+
+cardconv() {
+    wine "$E2E_BIN/cardconv.exe" "$@" </dev/null 2>>"$E2E_ARTIFACTS/cardconv.log" | tr -d '\r'
+}
+
+# open_card PATH TITLE: opens a card through File > Open; the window's title becomes TITLE.
+open_card() {
+    e2e_focus "$win"
+    e2e_key ctrl+o
+    local dialog
+    dialog=$(e2e_wait_window '^Open a memory card$')
+    e2e_file_dialog "$dialog" "$(w32_path "$1")"
+    e2e_wait_gone "$dialog"
+    win=$(e2e_wait_window "$(e2e_title "$2")")
+}
+
+# check_rows CARD: Ctrl+A, Ctrl+C copy 15 lines of 8 columns, each save's line (by its slot)
+# with its title, comment and file name as cardconv reads them.
+check_rows() {
+    local text="" deadline=$((SECONDS + 5)) name
+    name=$(basename "$1")
+    e2e_focus "$win"
+    printf '' | xclip -selection clipboard
+    e2e_key ctrl+a
+    e2e_key ctrl+c
+    while [ -z "$text" ] && [ $SECONDS -lt $deadline ]; do
+        sleep 0.1
+        text=$(xclip -selection clipboard -o 2>/dev/null | tr -d '\r' || true)
+    done
+    printf '%s\n' "$text" >"$E2E_ARTIFACTS/copied-$name.txt"
+    e2e_expect_equal "$(wc -l <<<"$text")" 15 "lines copied of $name"
+    e2e_expect_equal "$(awk -F'\t' '{ print NF }' <<<"$text" | sort -u)" 8 "columns of $name"
+    cardconv info --json "$(w32_path "$1")" |
+        jq -r '.[0].saves[] | [(.slot | tostring), .title, .comment, .filename] | join("\u001f")' \
+            >"$E2E_WORK/saves"
+    [ -s "$E2E_WORK/saves" ] || e2e_fail "cardconv found no saves on $name"
+    local slot title comment filename line
+    # Fields apart by the unit separator, which no text holds: read keeps the empty ones.
+    while IFS=$'\x1f' read -r slot title comment filename; do
+        line=$(sed -n "${slot}p" <<<"$text")
+        e2e_expect_equal "$(cut -f1 <<<"$line")" "$title" "the title of slot $slot of $name"
+        e2e_expect_equal "$(cut -f7 <<<"$line")" "$comment" "the comment of slot $slot of $name"
+        e2e_expect_equal "$(cut -f8 <<<"$line")" "$filename" "the file name of slot $slot of $name"
+    done <"$E2E_WORK/saves"
+}
+
+# save_as CARD FORMAT: Save As of the card shown into FORMAT; the file's path in SAVED.
+save_as() {
+    local name dialog
+    name=$(basename "$1")
+    SAVED="$out/${name%.*}-viewer.$2"
+    e2e_focus "$win"
+    e2e_key ctrl+shift+s
+    dialog=$(e2e_wait_window '^Save the card as$')
+    e2e_file_dialog "$dialog" "$(w32_path "$SAVED")"
+    e2e_wait_file "$SAVED"
+}
+
+# check_save_as CARD FORMAT...: Save As into each format, of another container than the card's,
+# writes what cardconv converts the card into.
+check_save_as() {
+    local card=$1 format expected
+    shift
+    for format in "$@"; do
+        save_as "$card" "$format"
+        expected="$out/$(basename "${card%.*}")-cardconv.$format"
+        cardconv convert --to "$format" -o "$(w32_path "$expected")" "$(w32_path "$card")" \
+            >/dev/null || e2e_fail "cardconv does not convert $card into .$format"
+        e2e_same_bytes "$SAVED" "$expected" "$(basename "$card") saved as .$format"
+    done
+}
+
+w32_start "$E2E_BIN/cardview.exe" "$(w32_path "$f/m1.mcd")"
+win=$(e2e_wait_window "$(e2e_title 'm1.mcd - bleem! / raw card image')")
+check_rows "$f/m1.mcd"
+check_save_as "$f/m1.mcd" mem gme vmp
+# A bare card image is the card itself, under any of its names.
+for format in mcd mcr srm; do
+    save_as "$f/m1.mcd" "$format"
+    e2e_same_bytes "$SAVED" "$f/m1.mcd" "m1.mcd saved as .$format"
+done
+
+open_card "$f/gran-turismo.26537-output.gme" 'gran-turismo.26537-output.gme - DexDrive'
+check_rows "$f/gran-turismo.26537-output.gme"
+check_save_as "$f/gran-turismo.26537-output.gme" mcd mcr srm mem vmp
+
+# The damaged slot: its problem in the tip of its row (the first, just under the header), and in
+# Card > Problems, as cardconv's check names it.
+open_card "$f/damaged.mcd" 'damaged.mcd - bleem! / raw card image'
+# check exits with 1 for a card with a problem.
+problem=$(cardconv check "$(w32_path "$f/damaged.mcd")" || true)
+problem=${problem#"$(w32_path "$f/damaged.mcd"): "}
+[ "${problem#slot 1: }" != "$problem" ] || e2e_fail "cardconv finds no problem in slot 1: $problem"
+header=$(w32_list cardview.exe | awk -F'\t' '$1 == "control" && $2 == "SysHeader32" { print $4; exit }')
+IFS=, read -r left top width height <<<"$header"
+xdotool mousemove --sync $((left + width / 3)) $((top + height + 8))
+xdotool mousemove --sync $((left + width / 3 + 2)) $((top + height + 10))
+tip=""
+deadline=$((SECONDS + E2E_TIMEOUT))
+while [ -z "$tip" ] && [ $SECONDS -lt $deadline ]; do
+    sleep 0.2
+    tip=$(w32_list cardview.exe | awk -F'\t' '$1 == "window" && $2 == "tooltips_class32" { print $4 }')
+done
+e2e_expect_equal "$tip" "${problem#slot 1: }" "the damaged row's tip"
+e2e_focus "$win"
+e2e_key ctrl+i
+e2e_expect_equal "$(w32_wait_message cardview.exe 'damaged.mcd - bleem! / raw card image')" \
+    "damaged.mcd - bleem! / raw card image
+$problem" "Card > Problems"
+box=$(e2e_wait_window "$(e2e_title 'damaged.mcd - bleem! / raw card image')" "$win")
+e2e_focus "$box"
+e2e_key Return
+e2e_wait_gone "$box"
+
+# A file that is no card: the message names it and says why; the card stays shown.
+e2e_focus "$win"
+e2e_key ctrl+o
+dialog=$(e2e_wait_window '^Open a memory card$')
+e2e_file_dialog "$dialog" "$(w32_path "$f/notes.mcd")"
+message=$(w32_wait_message cardview.exe "$VIEWER")
+e2e_expect_equal "$(sed -n 1p <<<"$message")" "$VIEWER" "the message's title"
+grep -qF "$(w32_path "$f/notes.mcd")\\nnot a card file (28 bytes; " <<<"$(sed -n 2p <<<"$message")" ||
+    e2e_fail "the message does not name the file and say why: $message"
+box=$(e2e_wait_window "$(e2e_title "$VIEWER")")
+e2e_focus "$box"
+e2e_key Return
+e2e_wait_gone "$box"
+[ -n "$(e2e_windows "$(e2e_title 'damaged.mcd - bleem! / raw card image')")" ] ||
+    e2e_fail "the card shown before is no longer shown"
+e2e_expect_equal "$(find "$f" -printf "%p %s %T@ %m\n" | sort | md5sum)" "$before" \
+    "the cards folder"
+
+e2e_focus "$win"
+e2e_key ctrl+q
+e2e_wait_exit "$E2E_PID"

@@ -1,0 +1,55 @@
+#include "viewer/window_texts.h"
+
+#include <variant>
+
+#include "core/describe.h"
+
+namespace viewer {
+
+std::string WindowTitle(std::string_view fileName, cardformat::Container container) {
+    std::string title(fileName);
+    return title.append(" - ").append(core::ContainerTitle(container));
+}
+
+namespace {
+
+std::string Failure(std::string_view path, const std::string& reason) {
+    std::string text(path);
+    return text.append("\n").append(reason);
+}
+
+}  // namespace
+
+std::optional<std::string> OpenFailureText(std::string_view path, const core::OpenedCard& opened) {
+    if (const auto* notRead = std::get_if<core::ReadResult>(&opened)) {
+        return Failure(path, core::Describe(*notRead));
+    }
+    if (const auto* unrecognised = std::get_if<cardformat::Unrecognised>(&opened)) {
+        return Failure(path, core::Describe(*unrecognised));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> SaveFailureText(std::string_view path, const core::SaveResult& result) {
+    const std::string reason = core::Describe(result);
+    if (reason.empty()) {
+        return std::nullopt;
+    }
+    return Failure(path, reason);
+}
+
+std::string ProblemsText(const cardformat::CardFile& file) {
+    std::string text;
+    for (const core::ReportedProblem& problem : core::ProblemsOf(file)) {
+        if (!text.empty()) {
+            text += '\n';
+        }
+        if (problem.slot) {
+            text.append("slot ").append(std::to_string(*problem.slot)).append(": ");
+        }
+        text += problem.text;
+    }
+    return text.empty() ? core::HealthText(0) : text;
+}
+
+}  // namespace viewer

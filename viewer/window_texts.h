@@ -1,0 +1,32 @@
+#pragma once
+
+// What the viewer's window says, whatever draws it: its title, and the texts of its messages.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cardformat/card_file.h"
+#include "core/open_card.h"
+#include "core/save_card.h"
+
+namespace viewer {
+
+// The window's title while no card is shown, and the title of its messages.
+inline constexpr char kViewerName[] = "PlayStation Memory Card Viewer";
+
+// The window's title while the card of the file named `fileName` (no folder) is shown:
+// "m1.mcd - bleem! / raw card image".
+std::string WindowTitle(std::string_view fileName, cardformat::Container container);
+
+// Why the file shown as `path` gave no card: the path, then the reason on a line of its own.
+// None when it gave one.
+std::optional<std::string> OpenFailureText(std::string_view path, const core::OpenedCard& opened);
+// Why the card was not saved as `path`, in the same shape; none when it was.
+std::optional<std::string> SaveFailureText(std::string_view path, const core::SaveResult& result);
+
+// Every problem of the card, one a line, each with its slot where it has one ("slot 3: ...");
+// "No problems" for a healthy card.
+std::string ProblemsText(const cardformat::CardFile& file);
+
+}  // namespace viewer

@@ -1,0 +1,82 @@
+#pragma once
+
+// The card viewer's window: the list of the card shown, its free blocks and health in the status
+// bar, and the commands of viewer_commands.h. It only reads cards; Save As is the one thing that
+// writes a file, through the suite's one safe write.
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cardformat/card_file.h"
+#include "win32/slot_list.h"
+#include "win32/viewer_commands.h"
+
+namespace win32 {
+
+// Text for the clipboard: UTF-16 with each line ending in CR LF, as Windows' text does.
+std::wstring ClipboardText(std::string_view utf8);
+
+class ViewerWindow {
+  public:
+    ViewerWindow() = default;
+    ~ViewerWindow();
+    ViewerWindow(const ViewerWindow&) = delete;
+    ViewerWindow& operator=(const ViewerWindow&) = delete;
+
+    // Creates the window, hidden; false when it could not be made.
+    bool create();
+    // Shows it centred on its screen.
+    void show(int showCommand);
+    HWND handle() const { return m_hwnd; }
+    // The commands' keys, before the message goes anywhere else.
+    bool preTranslate(const MSG& message);
+
+    // Shows the card in the file at `path` in place of the one shown. When there is none, the
+    // card shown stays and the text that says why (naming the file) is returned.
+    std::optional<std::wstring> load(const std::wstring& path);
+    // load(), and a message with the reason when there is no card.
+    bool openPath(const std::wstring& path);
+    void showFailure(const std::wstring& text);
+
+    void run(Command command);
+
+  private:
+    template <class Window>
+    friend LRESULT CALLBACK RouteToWindow(HWND, UINT, WPARAM, LPARAM);
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Fonts, icons and columns for a screen of `dpi` dots per inch.
+    void layOut(UINT dpi);
+    void placeControls();
+    void showCard();
+    void showStatus();
+    void updateCommands();
+    void fitToCard();
+    std::wstring dialogFolder() const;
+
+    void openFile();
+    void reload();
+    void saveAs();
+    void copyRows();
+    void showProblems();
+
+    HWND m_hwnd = nullptr;
+    HWND m_status = nullptr;
+    HMENU m_menu = nullptr;  // the window destroys it with itself
+    HACCEL m_keys = nullptr;
+    HFONT m_listFont = nullptr;
+    HFONT m_statusFont = nullptr;
+    UINT m_dpi = USER_DEFAULT_SCREEN_DPI;
+    SlotList m_list;
+    std::optional<cardformat::CardFile> m_card;
+    std::wstring m_path;  // the full path of the card's file
+    bool m_fitted = false;
+};
+
+// The viewer's whole life: the card its command line names, if any, then its window until it is
+// closed.
+int RunViewerProgram();
+
+}  // namespace win32
