@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "cardformat/card.h"
 #include "cardformat/container.h"
 #include "cardformat/save_file.h"
 #include "core/describe.h"
@@ -186,6 +187,29 @@ TEST(CardDocument, SignsAnewOnSaveAndFollowsSaveAs) {
     const std::string unnamed = core::Describe(document.saveAs(dir / "copy.txt"));
     EXPECT_EQ(unnamed, core::DescribeNoFormatNamed());
     EXPECT_EQ(document.path(), dir / "copy.gme");
+}
+
+// A card read from a reader has no file: it stays unsaved whatever is undone, Save writes
+// nothing, and Save As gives it its file.
+TEST(CardDocument, HoldsACardWithoutAFileUntilSavedAs) {
+    TempDir dir;
+    const Bytes read = ReadFile(testsupport::SamplesDir() / "m1.mcd");
+    CardDocument document = CardDocument::unsaved(cardformat::makeCard(read));
+    EXPECT_FALSE(document.hasFile());
+    EXPECT_TRUE(document.modified());
+    EXPECT_TRUE(document.shown().problems.empty());
+    EXPECT_EQ(core::Describe(document.save()), core::DescribeNoFormatNamed());
+    EXPECT_EQ(document.deleteSaves({1}).done, 1);
+    document.undo();
+    EXPECT_FALSE(document.canUndo());
+    EXPECT_TRUE(document.modified()) << "no file holds the card read";
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+
+    EXPECT_EQ(core::Describe(document.saveAs(dir / "card.gme")), "");
+    EXPECT_TRUE(document.hasFile());
+    EXPECT_FALSE(document.modified());
+    EXPECT_EQ(document.shown().located.container, cardformat::Container::DexDrive);
+    EXPECT_EQ(ReadFile(dir / "card.gme"), testsupport::Concat(testsupport::DexHeaderBytes(), read));
 }
 
 TEST(CardDocument, ImportsFilesAndCardsAndExportsWhatItShows) {
