@@ -67,6 +67,10 @@ std::string WriteFailedText(const WriteReport& report) {
     return "card partly written: " + why;
 }
 
+std::string KeptText() {
+    return "card not written; the card in the reader is as it was";
+}
+
 std::string SavesText(const std::vector<cardformat::Save>& saves, ShowText show) {
     std::string text;
     for (const cardformat::Save& save : saves) {

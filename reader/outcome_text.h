@@ -34,6 +34,10 @@ std::string ReadFailedText(const ReaderError& error);
 // "card partly written (frames 0 to 299): ...".
 std::string WriteFailedText(const WriteReport& report);
 
+// A write not made because the person would not lose the saves: "card not written; the card in
+// the reader is as it was".
+std::string KeptText();
+
 // "BASLUS-00067DRAX00 (slot 1), BESLES-00477 (slot 4)".
 std::string SavesText(const std::vector<cardformat::Save>& saves, ShowText show = AsItIs);
 
