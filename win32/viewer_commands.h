@@ -23,6 +23,8 @@ enum class Command : WORD {
     SelectAll,
     Copy,
     Problems,
+    ReadFromReader,
+    WriteToReader,
 };
 
 enum class Menu { File, Edit, Card };
@@ -50,11 +52,14 @@ struct CommandRow {
 };
 
 // In the order of the menus.
-inline constexpr std::array<CommandRow, 7> kCommands{{
+inline constexpr std::array<CommandRow, 9> kCommands{{
     {Command::Open, Menu::File, L"&Open...", {FCONTROL, 'O'}, Needs::Nothing},
     {Command::Reload, Menu::File, L"&Reload", {0, VK_F5}, Needs::Card},
     // Spelled out, as the Qt viewer does: not every platform's Save As has a key.
     {Command::SaveAs, Menu::File, L"Save &As...", {FCONTROL | FSHIFT, 'S'}, Needs::Card},
+    // No keys, as in the Qt viewer.
+    {Command::ReadFromReader, Menu::File, L"Read Card from Rea&der...", {}, Needs::Nothing, true},
+    {Command::WriteToReader, Menu::File, L"&Write Card to Reader...", {}, Needs::Card},
     {Command::Quit, Menu::File, L"&Quit", {FCONTROL, 'Q'}, Needs::Nothing, true},
     {Command::SelectAll, Menu::Edit, L"Select &All", {FCONTROL, 'A'}, Needs::Card},
     {Command::Copy, Menu::Edit, L"&Copy", {FCONTROL, 'C'}, Needs::Card},

@@ -283,6 +283,12 @@ void ViewerWindow::run(Command command) {
         case Command::Problems:
             showProblems();
             break;
+        case Command::ReadFromReader:
+            readFromReader();
+            break;
+        case Command::WriteToReader:
+            writeToReader();
+            break;
     }
 }
 
@@ -295,6 +301,9 @@ void ViewerWindow::openFile() {
 }
 
 void ViewerWindow::reload() {
+    if (m_path.empty()) {
+        return;  // a card read from a reader has no file to read again
+    }
     openPath(m_path);
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "cardformat/card_file.h"
+#include "reader/session.h"
 #include "win32/slot_list.h"
 #include "win32/viewer_commands.h"
 
@@ -61,6 +62,10 @@ class ViewerWindow {
     void saveAs();
     void copyRows();
     void showProblems();
+    // In viewer_reader.cpp: a card read from a reader is shown without a file; the card shown is
+    // written to one.
+    void readFromReader();
+    void writeToReader();
 
     HWND m_hwnd = nullptr;
     HWND m_status = nullptr;
@@ -73,6 +78,8 @@ class ViewerWindow {
     std::optional<cardformat::CardFile> m_card;
     std::wstring m_path;  // the full path of the card's file
     bool m_fitted = false;
+    std::optional<reader::ReaderChoice> m_lastReader;  // offered again
+    std::string m_readFrom;                            // the reader of a card shown without a file
 };
 
 // The viewer's whole life: the card its command line names, if any, then its window until it is

@@ -124,14 +124,16 @@ TEST(ViewerCommands, HaveTheQtViewersKeysEachOnce) {
         {Command::Open, L"Ctrl+O"},         {Command::Reload, L"F5"},
         {Command::SaveAs, L"Ctrl+Shift+S"}, {Command::Quit, L"Ctrl+Q"},
         {Command::SelectAll, L"Ctrl+A"},    {Command::Copy, L"Ctrl+C"},
-        {Command::Problems, L"Ctrl+I"},
+        {Command::Problems, L"Ctrl+I"},     {Command::ReadFromReader, L""},
+        {Command::WriteToReader, L""},
     };
     ASSERT_EQ(std::size(cases), win32::kCommands.size());
     for (const auto& c : cases) {
         const win32::CommandRow* row = win32::FindCommand(static_cast<WORD>(c.command));
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(win32::KeyText(row->key), c.key);
-        EXPECT_EQ(win32::MenuText(*row), std::wstring(row->label) + L"\t" + c.key);
+        EXPECT_EQ(win32::MenuText(*row), c.key.empty() ? std::wstring(row->label)
+                                                       : std::wstring(row->label) + L"\t" + c.key);
     }
     EXPECT_EQ(win32::KeyText({}), L"");
     EXPECT_EQ(win32::KeyText({FALT, VK_DELETE}), L"Alt+Del");
@@ -143,7 +145,9 @@ TEST(ViewerCommands, HaveTheQtViewersKeysEachOnce) {
     ACCEL table[16] = {};
     const int count = CopyAcceleratorTableW(keys, table, 16);
     DestroyAcceleratorTable(keys);
-    ASSERT_EQ(count, static_cast<int>(win32::kCommands.size()));
+    const auto keyed = std::count_if(std::begin(cases), std::end(cases),
+                                     [](const auto& c) { return !c.key.empty(); });
+    ASSERT_EQ(count, static_cast<int>(keyed));
     for (int i = 0; i < count; ++i) {
         for (int j = i + 1; j < count; ++j) {
             EXPECT_FALSE(table[i].key == table[j].key && table[i].fVirt == table[j].fVirt)
