@@ -160,7 +160,7 @@ void ReaderDialog::refresh() {
         m_asked = true;  // the question's own event loop brings more refreshes
         const QString question = Text(
             reader::LossText(m_cardName.toStdString(), status.question, core::Audience::Window));
-        m_session->answer(m_dialogs.askYesNo(this, question, windowTitle()));
+        m_session->answer(m_dialogs.askYesNo(this, question, QString::fromLatin1(kViewerName)));
     }
     if (status.finished && !m_outcome) {
         m_outcome = m_session->outcome();

@@ -7,6 +7,7 @@
 
 #include "core/describe.h"
 #include "reader/outcome_text.h"
+#include "viewer/window_texts.h"
 #include "win32/list_font.h"
 #include "win32/text.h"
 
@@ -195,7 +196,8 @@ void Refresh(Dialog& dialog) {
         dialog.asked = true;  // the question's own message loop brings more notes
         const std::wstring question =
             Wide(reader::LossText(dialog.cardName, status.question, core::Audience::Window));
-        dialog.session->answer(MessageBoxW(dialog.hwnd, question.c_str(), dialog.title().c_str(),
+        dialog.session->answer(MessageBoxW(dialog.hwnd, question.c_str(),
+                                           Wide(viewer::kViewerName).c_str(),
                                            MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES);
     }
     if (status.finished) {
