@@ -890,6 +890,24 @@ class ViewerWindowTest : public QObject {
         QVERIFY(window.isWindowModified());
     }
 
+    // A file that ended where saves are would put broken saves onto the card: as cardconv, the
+    // viewer does not write it, and no reader is looked for.
+    void refusesToWriteACardItsFileCutShort() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("cut.mcd");
+        Bytes cut = Read(Sample("m1.mcd"));
+        cut.resize(3 * 8192);  // slots 3 to 15 missing
+        testsupport::WriteFile(fs::path(path.toStdString()), cut);
+        ScriptedDialogs dialogs;
+        ViewerWindow window(dialogs);
+        QVERIFY(window.openPath(path));
+        Action(window, "actionWriteReader")->trigger();
+        QVERIFY(window.findChild<viewer::ReaderDialog*>() == nullptr);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY2(dialogs.messages[0].contains(path + "\nnot written to the reader: "),
+                 qPrintable(dialogs.messages[0]));
+    }
+
     // Cancel while the card is read: no card, no words, the window as it was.
     void cancelledReadGivesNoCard() {
         const auto sim = ServeDexDrive(Read(Sample("m1.mcd")), std::chrono::milliseconds(5));
