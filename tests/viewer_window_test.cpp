@@ -849,6 +849,10 @@ class ViewerWindowTest : public QObject {
         QCOMPARE(Notice(window), QStringLiteral("Card read from the DexDrive"));
         QVERIFY(!Action(window, "actionReload")->isEnabled());
         QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('\n')));
+        dialogs.unsavedAnswer = ui::EditorDialogs::Unsaved::Cancel;
+        QVERIFY2(!window.close(), "a card read is not given up unasked");
+        QCOMPARE(dialogs.questions.last(),
+                 QStringLiteral("The card read from the DexDrive is not saved.\nSave it first?"));
 
         dialogs.saveAnswer = dir.filePath("read.mcd");
         Action(window, "actionSave")->trigger();
