@@ -20,7 +20,7 @@ namespace reader {
 using ShowText = std::string (*)(std::string_view text);
 std::string AsItIs(std::string_view text);
 
-// "the port is not a serial device nor tcp:HOST:PORT ...": why a dialog's choice opens no reader.
+// "not a port: a serial device, or tcp:HOST:PORT ...": why a dialog's choice opens no reader.
 std::string Describe(ChoiceRefusal refusal, ReaderKind kind);
 
 // "waiting for the DexDrive to answer", "reading: 12 of 1024 frames", "writing: ...",

@@ -2,7 +2,7 @@
 
 // A whole card read from a reader, or written onto one, from the reader's settings to the end:
 // the reader opened and identified, the card read, or the card's directory read, the saves a write
-// would lose weighed, and the card written and read back. cardconv runs these on its own thread;
+// would lose weighed, and the card written and read back. cardconv runs these on its one thread;
 // a window runs them in a ReaderSession, on a worker thread it can cancel and watch.
 
 #include <condition_variable>
@@ -11,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <span>
 #include <stop_token>
 #include <string>
 #include <thread>
