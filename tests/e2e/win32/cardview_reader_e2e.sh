@@ -11,10 +11,10 @@ source "$(dirname "$0")/lib.sh"
 : "${E2E_SAMPLES:?E2E_SAMPLES must name the folder of sample cards}"
 : "${READER_SIM:?READER_SIM must name card_reader_sim built for this machine}"
 # A wine server that has opened a COM port lists everything it holds when it is ended: the
-# server keeps the standard error it starts with, which goes to a log of its own.
-mkdir -p "${E2E_ARTIFACTS_ROOT:-$PWD/e2e-artifacts}"
-w32_begin win32_cardview_reader \
-    2>>"${E2E_ARTIFACTS_ROOT:-$PWD/e2e-artifacts}/win32_cardview_reader-wineserver.log"
+# server keeps the standard error it starts with, here a file that goes with the run.
+server_log=$(mktemp)
+w32_begin win32_cardview_reader 2>>"$server_log" || { cat "$server_log" >&2; exit 1; }
+trap 'w32_end; rm -f "$server_log"' EXIT
 
 readonly VIEWER='PlayStation Memory Card Viewer'
 readonly READ_TITLE='Card read from the DexDrive (not saved)'
