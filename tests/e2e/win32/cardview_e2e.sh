@@ -50,7 +50,9 @@ check_rows() {
         text=$(xclip -selection clipboard -o 2>/dev/null | tr -d '\r' || true)
     done
     printf '%s\n' "$text" >"$E2E_ARTIFACTS/copied-$name.txt"
-    e2e_expect_equal "$(wc -l <<<"$text")" 15 "lines copied of $name"
+    # A line of the columns' names, then a line a slot.
+    e2e_expect_equal "$(wc -l <<<"$text")" 16 "lines copied of $name"
+    e2e_expect_equal "$(head -n1 <<<"$text" | cut -f1)" Title "the header line copied of $name"
     e2e_expect_equal "$(awk -F'\t' '{ print NF }' <<<"$text" | sort -u)" 8 "columns of $name"
     cardconv info --json "$(w32_path "$1")" |
         jq -r '.[0].saves[] | [(.slot | tostring), .title, .comment, .filename] | join("\u001f")' \
@@ -59,7 +61,7 @@ check_rows() {
     local slot title comment filename line
     # Fields apart by the unit separator, which no text holds: read keeps the empty ones.
     while IFS=$'\x1f' read -r slot title comment filename; do
-        line=$(sed -n "${slot}p" <<<"$text")
+        line=$(sed -n "$((slot + 1))p" <<<"$text")
         e2e_expect_equal "$(cut -f1 <<<"$line")" "$title" "the title of slot $slot of $name"
         e2e_expect_equal "$(cut -f7 <<<"$line")" "$comment" "the comment of slot $slot of $name"
         e2e_expect_equal "$(cut -f8 <<<"$line")" "$filename" "the file name of slot $slot of $name"
