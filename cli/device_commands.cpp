@@ -1,6 +1,7 @@
 // device-read and device-write: the card in a reader, read into a card file or written from one.
 
 #include <iostream>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // What a transfer has done, on one line of standard error rewritten in place, while a person
-// watches it there: a script that reads standard error gets only the report.
+// watches it there: a script that reads standard error gets only the report. And a Ctrl+C, which
+// ends the transfer between two frames, so that the report can say what became of the card; a
+// second one ends cardconv at once.
 class Progress {
   public:
     Progress() : m_shown(core::native::StandardErrorIsTerminal()) {}
@@ -45,11 +48,13 @@ class Progress {
 
     reader::SessionControl control(reader::ReaderKind kind) {
         reader::SessionControl control;
-        if (m_shown) {
-            control.progress = [this, kind](const reader::Progress& progress) {
-                say(reader::ProgressText(progress, kind));
-            };
-        }
+        control.stop = m_stop.get_token();
+        control.progress = [this, kind](const reader::Progress& progress) {
+            if (m_interrupt.interrupted()) {
+                m_stop.request_stop();
+            }
+            say(reader::ProgressText(progress, kind));
+        };
         return control;
     }
 
@@ -64,6 +69,8 @@ class Progress {
   private:
     bool m_shown;
     std::size_t m_width = 0;
+    core::native::InterruptWatch m_interrupt;
+    std::stop_source m_stop;
 };
 
 reader::ReaderSettings SettingsOf(const Invocation& invocation) {
