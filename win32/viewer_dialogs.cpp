@@ -4,6 +4,8 @@
 #include <commctrl.h>
 #include <shobjidl.h>
 
+#include <iterator>
+
 namespace win32 {
 
 namespace {
