@@ -144,10 +144,13 @@ TEST(ViewerCommands, HaveTheQtViewersKeysEachOnce) {
     EXPECT_EQ(win32::FindCommand(IDCANCEL), nullptr);
 
     HACCEL keys = win32::MakeAccelerators();
-    ACCEL table[16] = {};
-    const int count = CopyAcceleratorTableW(keys, table, 16);
+    ACCEL table[32] = {};
+    const int count = CopyAcceleratorTableW(keys, table, 32);
     DestroyAcceleratorTable(keys);
-    ASSERT_EQ(count, static_cast<int>(win32::kCommands.size()) - 1);  // Restore has no key
+    const auto keyed =
+        std::count_if(win32::kCommands.begin(), win32::kCommands.end(),
+                      [](const win32::CommandRow& row) { return row.key.virtualKey != 0; });
+    ASSERT_EQ(count, static_cast<int>(keyed));
     for (int i = 0; i < count; ++i) {
         for (int j = i + 1; j < count; ++j) {
             EXPECT_FALSE(table[i].key == table[j].key && table[i].fVirt == table[j].fVirt)
