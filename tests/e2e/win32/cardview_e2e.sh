@@ -5,8 +5,8 @@
 # damaged slot's problem in its tip and under Card > Problems; a file that is no card gives a
 # message naming it, and the card shown stays. Then the edits, each saved with Ctrl+S and compared
 # byte for byte with cardconv's same edit of the same card: Delete (the directory frame says
-# deleted, its checksum holds), Undo, Import of a save file, Export of a save; and the question
-# before a card with changes not saved is closed.
+# deleted, its checksum holds), Undo, Import of a save file (and its refusal the second time),
+# Export of a save; and the question before a card with changes not saved is closed.
 source "$(dirname "$0")/lib.sh"
 : "${E2E_SAMPLES:?E2E_SAMPLES must name the folder of sample cards}"
 w32_begin win32_cardview
@@ -220,6 +220,23 @@ save_card
 install -m 644 "$E2E_SAMPLES/m1.mcd" "$out/imported.mcd"
 cardconv import "$(w32_path "$out/imported.mcd")" "$(w32_path "$save")" >/dev/null
 e2e_same_bytes "$f/edit.mcd" "$out/imported.mcd" "the card saved after Import"
+
+# The same save again: refused, in a message that names the card, then the file and why; the
+# card stays as it was, with nothing to save.
+e2e_focus "$win"
+e2e_key ctrl+i
+dialog=$(e2e_wait_window '^Import saves or cards$')
+e2e_file_dialog "$dialog" "$(w32_path "$save")"
+message=$(w32_wait_message cardview.exe "$VIEWER")
+refusal=$(sed -n 2p <<<"$message")
+grep -qF "$(w32_path "$f/edit.mcd")\\n$(w32_path "$save"): not imported: " <<<"$refusal" ||
+    e2e_fail "the refusal does not say what was not imported: $refusal"
+box=$(e2e_wait_window "$(e2e_title "$VIEWER")")
+e2e_focus "$box"
+e2e_key Return
+e2e_wait_gone "$box"
+e2e_wait_window "$(e2e_title "$EDITED")" >/dev/null
+e2e_same_bytes "$f/edit.mcd" "$out/imported.mcd" "the card after a refused Import"
 
 # End selects the last row, the save imported. Export proposes its name as an MCS file beside
 # the card; a name typed without an extension takes the MCS entry's.
