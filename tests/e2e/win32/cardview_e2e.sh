@@ -6,7 +6,8 @@
 # message naming it, and the card shown stays. Then the edits, each saved with Ctrl+S and compared
 # byte for byte with cardconv's same edit of the same card: Delete (the directory frame says
 # deleted, its checksum holds), Undo, Import of a save file (and its refusal the second time),
-# Export of a save; and the question before a card with changes not saved is closed.
+# Export of a save and of two into a folder; and the question before a card with changes not
+# saved is closed.
 source "$(dirname "$0")/lib.sh"
 : "${E2E_SAMPLES:?E2E_SAMPLES must name the folder of sample cards}"
 w32_begin win32_cardview
@@ -252,6 +253,37 @@ e2e_wait_file "$out/exported.mcs"
 mkdir "$out/cardconv"
 cardconv export --as mcs -d "$(w32_path "$out/cardconv")" "$(w32_path "$f/edit.mcd")" 15 >/dev/null
 e2e_same_bytes "$out/exported.mcs" "$out/cardconv/BASLUS-01105SYSTEM.mcs" "the save exported"
+
+# Two saves, slots 1 and 2, go into a folder chosen in the folder dialog with the format listed
+# beside it: the third, .psx, chosen with the keys.
+e2e_focus "$win"
+e2e_key Home
+e2e_key shift+Down
+e2e_key ctrl+e
+dialog=$(e2e_wait_window '^Export saves into$')
+w32_click_control "$dialog" cardview.exe "Export saves into" 8193  # the list of formats
+e2e_key Down
+e2e_key Down
+e2e_key Return
+format=$(w32_list cardview.exe | awk -F'\t' '
+    $1 == "window" { inside = ($4 == "Export saves into") }
+    inside && $1 == "control" && $2 == "ComboBox" { print $5; exit }')
+e2e_expect_equal "$format" "54-byte header save (Action Replay, GameShark, Xploder) (.psx)" \
+    "the format chosen"
+mkdir "$out/several" "$out/several-cardconv"
+# The keys stay with the list of formats: a click gives them to the name box.
+w32_click_control "$dialog" cardview.exe "Export saves into" 1152
+e2e_key ctrl+a
+e2e_type "$(w32_path "$out/several")"
+sleep 0.3
+e2e_key Return
+e2e_wait_gone "$dialog"
+e2e_wait_file "$out/several/BASLUS-00603-DASH00.psx"
+cardconv export --as psx -d "$(w32_path "$out/several-cardconv")" "$(w32_path "$f/edit.mcd")" 1 2 \
+    >/dev/null
+for name in BISLPS-00093.psx BASLUS-00603-DASH00.psx; do
+    e2e_same_bytes "$out/several/$name" "$out/several-cardconv/$name" "$name exported with another"
+done
 
 # A change not saved: closing asks first. Cancel keeps the window and the change; Discard closes
 # it, and the file stays as last saved.
