@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include "reader/session.h"
+
 #include <algorithm>
 #include <array>
 
@@ -7,6 +9,7 @@
 #include "core/output_name.h"
 #include "core/save_card.h"
 #include "reader/reader.h"
+#include "reader/session.h"
 
 namespace cli {
 
@@ -466,8 +469,7 @@ std::optional<UsageError> Check(const CommandRow& command, const Invocation& inv
                      " holds one card: --slot is for " + ReadersThat(HasSlots));
     }
     if (invocation.reader && invocation.port &&
-        std::holds_alternative<reader::TcpAddress>(invocation.port->address) &&
-        !reader::TakesTcp(*invocation.reader)) {
+        !reader::Reaches(*invocation.reader, invocation.port->address)) {
         return Error("a " + std::string(reader::CommandName(*invocation.reader)) +
                      " is reached through a serial port: tcp:HOST:PORT is for " +
                      ReadersThat(reader::TakesTcp));

@@ -1,11 +1,11 @@
 // device-read and device-write: the card in a reader, read into a card file or written from one.
 
 #include <iostream>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "cardformat/card.h"
-#include "cardformat/overwrite.h"
 #include "cli/commands.h"
 #include "cli/report.h"
 #include "core/describe.h"
@@ -13,7 +13,9 @@
 #include "core/open_card.h"
 #include "core/output_name.h"
 #include "core/save_card.h"
+#include "reader/outcome_text.h"
 #include "reader/reader.h"
+#include "reader/session.h"
 
 namespace cli {
 
@@ -22,7 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // What a transfer has done, on one line of standard error rewritten in place, while a person
-// watches it there: a script that reads standard error gets only the report.
+// watches it there: a script that reads standard error gets only the report. And a Ctrl+C, which
+// ends the transfer between two frames, so that the report can say what became of the card; a
+// second one ends cardconv at once.
 class Progress {
   public:
     Progress() : m_shown(core::native::StandardErrorIsTerminal()) {}
@@ -42,14 +46,15 @@ class Progress {
         std::cerr << line << std::flush;
     }
 
-    reader::TransferControl control() {
-        reader::TransferControl control;
-        if (m_shown) {
-            control.progress = [this](reader::Stage stage, int done, int total) {
-                say(std::string(StageName(stage)) + ": " + std::to_string(done) + " of " +
-                    std::to_string(total) + " frames");
-            };
-        }
+    reader::SessionControl control(reader::ReaderKind kind) {
+        reader::SessionControl control;
+        control.stop = m_stop.get_token();
+        control.progress = [this, kind](const reader::Progress& progress) {
+            if (m_interrupt.interrupted()) {
+                m_stop.request_stop();
+            }
+            say(reader::ProgressText(progress, kind));
+        };
         return control;
     }
 
@@ -62,20 +67,10 @@ class Progress {
     }
 
   private:
-    static std::string_view StageName(reader::Stage stage) {
-        switch (stage) {
-            case reader::Stage::Reading:
-                return "reading";
-            case reader::Stage::Writing:
-                return "writing";
-            case reader::Stage::Verifying:
-                return "checking";
-        }
-        return {};
-    }
-
     bool m_shown;
     std::size_t m_width = 0;
+    core::native::InterruptWatch m_interrupt;
+    std::stop_source m_stop;
 };
 
 reader::ReaderSettings SettingsOf(const Invocation& invocation) {
@@ -91,36 +86,6 @@ void ComplainOfReader(const Invocation& invocation, const std::string& why) {
     std::cerr << "cardconv: " << ShownText(invocation.port->text) << ": " << why << '\n';
 }
 
-reader::Result<reader::Connection> Connect(const Invocation& invocation, Progress& progress) {
-    progress.say("waiting for the " + std::string(reader::DisplayName(*invocation.reader)) +
-                 " to answer");
-    return reader::Connection::Open(SettingsOf(invocation));
-}
-
-// "BASLUS-00067DRAX00 (slot 1), BESLES-00477 (slot 4)".
-std::string SavesText(const std::vector<cardformat::Save>& saves) {
-    std::string text;
-    for (const cardformat::Save& save : saves) {
-        text.append(text.empty() ? "" : ", ")
-            .append(ShownText(save.fileName))
-            .append(" (slot " + std::to_string(save.slot) + ")");
-    }
-    return text;
-}
-
-// What became of the card in the reader when a write did not end well.
-std::string WriteFailedText(const reader::WriteReport& report) {
-    const std::string why = reader::Describe(*report.error);
-    if (report.framesWritten == 0) {
-        return "card not written: " + why;
-    }
-    if (report.framesWritten < reader::kFrameCount) {
-        return "card partly written (frames 0 to " + std::to_string(report.framesWritten - 1) +
-               "): " + why;
-    }
-    return "card partly written: " + why;
-}
-
 }  // namespace
 
 int RunDeviceRead(const Invocation& invocation) {
@@ -131,17 +96,11 @@ int RunDeviceRead(const Invocation& invocation) {
         return kExitSomeFailed;
     }
     Progress progress;
-    reader::Result<reader::Connection> connection = Connect(invocation, progress);
-    if (!connection) {
-        progress.wipe();
-        ComplainOfReader(invocation, "card not read: " + reader::Describe(connection.error()));
-        return kExitSomeFailed;
-    }
     reader::Result<std::vector<std::uint8_t>> image =
-        reader::ReadCard(connection.value().driver(), progress.control());
+        reader::ReadFromReader(SettingsOf(invocation), progress.control(*invocation.reader));
     progress.wipe();
     if (!image) {
-        ComplainOfReader(invocation, "card not read: " + reader::Describe(image.error()));
+        ComplainOfReader(invocation, reader::ReadFailedText(image.error()));
         return kExitSomeFailed;
     }
     const core::SaveResult saved =
@@ -162,41 +121,23 @@ int RunDeviceWrite(const Invocation& invocation) {
     if (file == nullptr) {
         return kExitSomeFailed;
     }
-    // Completed with zeros, such a card would put broken saves onto the card in the reader.
-    if (file->shortfall && !file->shortfall->harmless()) {
-        Complain(source, "not written to the reader: " + core::Describe(*file->shortfall));
+    if (const auto refusal = reader::RefusalToWrite(*file)) {
+        Complain(source, *refusal);
         return kExitSomeFailed;
     }
-
     Progress progress;
-    reader::Result<reader::Connection> connection = Connect(invocation, progress);
-    if (!connection) {
-        progress.wipe();
-        ComplainOfReader(invocation, "card not written: " + reader::Describe(connection.error()));
-        return kExitSomeFailed;
-    }
-    reader::Driver& driver = connection.value().driver();
-    const reader::Result<std::vector<std::uint8_t>> directory =
-        reader::ReadDirectory(driver, progress.control());
-    if (!directory) {
-        progress.wipe();
-        ComplainOfReader(invocation, "card not written: " + reader::Describe(directory.error()));
-        return kExitSomeFailed;
-    }
-    const std::vector<cardformat::Save> lost = cardformat::savesLostByWriting(
-        *cardformat::readDirectory(directory.value()), file->card.model);
-    if (!lost.empty() && !invocation.force) {
-        progress.wipe();
-        ComplainOfReader(invocation, "card not written: the card in the reader holds saves that " +
-                                         Shown(source) + " does not, which would be lost: " +
-                                         SavesText(lost) + " (--force writes all the same)");
-        return kExitSomeFailed;
-    }
-    const reader::WriteReport report =
-        reader::WriteCard(driver, file->card.wholeImage(), progress.control());
+    const reader::WriteOutcome outcome = reader::WriteToReader(
+        SettingsOf(invocation), file->card,
+        [&invocation](const std::vector<cardformat::Save>&) { return invocation.force; },
+        progress.control(*invocation.reader));
     progress.wipe();
-    if (report.error) {
-        ComplainOfReader(invocation, WriteFailedText(report));
+    if (const auto* refused = std::get_if<reader::LossRefused>(&outcome)) {
+        ComplainOfReader(invocation, reader::LossText(Shown(source), refused->lost,
+                                                      core::Audience::CommandLine, ShownText));
+        return kExitSomeFailed;
+    }
+    if (const auto& report = std::get<reader::WriteReport>(outcome); report.error) {
+        ComplainOfReader(invocation, reader::WriteFailedText(report));
         return kExitSomeFailed;
     }
     std::cout << Shown(source) << " -> " << ShownText(invocation.port->text) << '\n';

@@ -47,12 +47,7 @@ std::optional<std::vector<int>> SlotsOf(const Invocation& invocation) {
 std::optional<cardformat::CardFile> OpenCard(const fs::path& path) {
     std::vector<std::uint8_t> buffer;
     core::OpenedCard opened = core::OpenCardFile(path, buffer);
-    if (const auto* read = std::get_if<core::ReadResult>(&opened)) {
-        Complain(path, core::Describe(*read));
-        return std::nullopt;
-    }
-    if (const auto* unrecognised = std::get_if<cardformat::Unrecognised>(&opened)) {
-        Complain(path, core::Describe(*unrecognised));
+    if (CardOrComplaint(path, opened) == nullptr) {
         return std::nullopt;
     }
     return std::get<cardformat::CardFile>(std::move(opened));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #ifdef _WIN32
@@ -15,6 +16,7 @@
 #include <fstream>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -153,6 +155,33 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 
 bool StandardErrorIsTerminal() {
     return _isatty(_fileno(stderr)) != 0;
+}
+
+namespace {
+
+volatile LONG g_interrupted = 0;
+
+BOOL WINAPI NoteInterrupt(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) {
+        return FALSE;
+    }
+    // The second one goes on to the handler that ends the program.
+    return InterlockedExchange(&g_interrupted, 1) == 0 ? TRUE : FALSE;
+}
+
+}  // namespace
+
+InterruptWatch::InterruptWatch() {
+    InterlockedExchange(&g_interrupted, 0);
+    SetConsoleCtrlHandler(NoteInterrupt, TRUE);
+}
+
+InterruptWatch::~InterruptWatch() {
+    SetConsoleCtrlHandler(NoteInterrupt, FALSE);
+}
+
+bool InterruptWatch::interrupted() const {
+    return InterlockedCompareExchange(&g_interrupted, 0, 0) != 0;
 }
 
 #else
@@ -301,6 +330,35 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 
 bool StandardErrorIsTerminal() {
     return isatty(STDERR_FILENO) == 1;
+}
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+struct sigaction g_previous {};
+
+extern "C" void NoteInterrupt(int) {
+    g_interrupted = 1;
+}
+
+}  // namespace
+
+InterruptWatch::InterruptWatch() {
+    g_interrupted = 0;
+    struct sigaction action {};
+    action.sa_handler = NoteInterrupt;
+    sigemptyset(&action.sa_mask);
+    // The second interrupt finds the default disposition again, which ends the program.
+    action.sa_flags = SA_RESETHAND;
+    sigaction(SIGINT, &action, &g_previous);
+}
+
+InterruptWatch::~InterruptWatch() {
+    sigaction(SIGINT, &g_previous, nullptr);
+}
+
+bool InterruptWatch::interrupted() const {
+    return g_interrupted != 0;
 }
 
 #endif

@@ -44,4 +44,18 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // there and only there a line may be rewritten in place.
 bool StandardErrorIsTerminal();
 
+// While one lives, the first interrupt from the terminal (Ctrl+C, Ctrl+Break on Windows) does not
+// end the program but is noted, for the program to end its work where that leaves nothing half
+// done; a second one ends the program as before. One at a time.
+class InterruptWatch {
+  public:
+    InterruptWatch();
+    ~InterruptWatch();
+    InterruptWatch(const InterruptWatch&) = delete;
+    InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+    // Whether an interrupt came since the watch began.
+    bool interrupted() const;
+};
+
 }  // namespace core::native

@@ -29,29 +29,13 @@ namespace {
 
 using namespace cardformat;
 using fuzzcheck::Require;
+using Steps = fuzzcheck::ByteStream;
 
 constexpr std::array<const char*, 4> kNames{"BASLUS-00067DRAX00", "BASCUS-94194GT", "GT", "A"};
 constexpr int kSlotSteps = 18;  // -1 to 16
 constexpr int kStepKinds = 6;
 constexpr int kMaxSteps = 24;
 constexpr std::size_t kCutUnit = 2731;  // 48 cuts reach every block
-
-class Steps {
-  public:
-    explicit Steps(ByteView bytes) : m_bytes(bytes) {}
-    bool empty() const { return m_bytes.empty(); }
-    std::uint8_t next() {
-        if (m_bytes.empty()) {
-            return 0;
-        }
-        const std::uint8_t byte = m_bytes.front();
-        m_bytes = m_bytes.subspan(1);
-        return byte;
-    }
-
-  private:
-    ByteView m_bytes;
-};
 
 SaveData makeSave(std::size_t blocks, std::uint8_t seed, const char* name) {
     std::vector<std::uint8_t> bytes(blocks * kBlockSize, seed);

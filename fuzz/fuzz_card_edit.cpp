@@ -33,6 +33,7 @@ namespace {
 
 using namespace cardformat;
 using fuzzcheck::Require;
+using Input = fuzzcheck::ByteStream;
 
 constexpr std::array<const char*, 5> kNames{"BASLUS-00067DRAX00", "BASCUS-94194GT", "GT", "A",
                                             "BESLES-00477"};
@@ -40,23 +41,6 @@ constexpr int kSlotSteps = 18;  // -1 to 16
 constexpr int kStepKinds = 6;
 // Enough to reach any state of a card; more only slows the search down.
 constexpr int kMaxSteps = 24;
-
-class Input {
-  public:
-    explicit Input(ByteView bytes) : m_bytes(bytes) {}
-    bool empty() const { return m_bytes.empty(); }
-    std::uint8_t next() {
-        if (m_bytes.empty()) {
-            return 0;
-        }
-        const std::uint8_t byte = m_bytes.front();
-        m_bytes = m_bytes.subspan(1);
-        return byte;
-    }
-
-  private:
-    ByteView m_bytes;
-};
 
 std::vector<std::uint8_t> comments() {
     std::vector<std::uint8_t> bytes(kDexCommentCount * kDexCommentSize, 0);

@@ -3,8 +3,12 @@
 // What the save-file targets state of every save read: it is a save a card can take, and the
 // file written of it in any format reads back as the same save.
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -13,6 +17,23 @@
 #include "fuzz_check.h"
 
 namespace fuzzcheck {
+
+// A file and its name in one input: the first byte is the length of the name that follows it,
+// the rest is the file.
+struct NamedFile {
+    std::string_view name;
+    cardformat::ByteView file;
+};
+
+// Nothing for an empty input.
+inline std::optional<NamedFile> SplitNamedFile(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return std::nullopt;
+    }
+    const std::size_t nameLength = std::min<std::size_t>(data[0], size - 1);
+    return NamedFile{std::string_view(reinterpret_cast<const char*>(data + 1), nameLength),
+                     cardformat::ByteView(data + 1 + nameLength, size - 1 - nameLength)};
+}
 
 inline void CheckSave(const cardformat::SaveData& save) {
     Require(save.blockCount() >= 1 && save.blockCount() <= cardformat::kMaxSaveBlocks &&

@@ -11,12 +11,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace cardformat;
-    if (size == 0) {
+    const auto input = fuzzcheck::SplitNamedFile(data, size);
+    if (!input) {
         return 0;
     }
-    const std::size_t nameLength = std::min<std::size_t>(data[0], size - 1);
-    const std::string_view fileName(reinterpret_cast<const char*>(data + 1), nameLength);
-    const ByteView file(data + 1 + nameLength, size - 1 - nameLength);
+    const auto [fileName, file] = *input;
 
     const std::optional<SaveFormat> format = detectSaveFormat(file, fileName);
     const auto read = readSaveFile(file, fileName);

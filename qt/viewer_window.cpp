@@ -34,6 +34,8 @@
 #include "core/save_card.h"
 #include "core/save_transfer.h"
 #include "qt/card_table_model.h"
+#include "qt/reader_dialog.h"
+#include "reader/outcome_text.h"
 #include "ui/pictures.h"
 #include "viewer/edit_texts.h"
 #include "viewer/file_filters.h"
@@ -191,6 +193,10 @@ void ViewerWindow::buildMenus() {
     m_export = add(file, tr("&Export..."), "actionExport", &ViewerWindow::exportSaves,
                    Qt::CTRL | Qt::Key_E);
     file->addSeparator();
+    add(file, tr("Read Card from Rea&der..."), "actionReadReader", &ViewerWindow::readFromReader);
+    m_writeReader = add(file, tr("&Write Card to Reader..."), "actionWriteReader",
+                        &ViewerWindow::writeToReader);
+    file->addSeparator();
     add(file, tr("&Quit"), "actionQuit", &QWidget::close, Qt::CTRL | Qt::Key_Q);
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
@@ -249,8 +255,9 @@ bool ViewerWindow::changesSettled() {
     if (!m_document || !m_document->modified()) {
         return true;
     }
-    const QString question =
-        Text(core::UnsavedQuestion(QFileInfo(path()).fileName().toStdString()));
+    const QString question = Text(
+        m_document->hasFile() ? core::UnsavedQuestion(QFileInfo(path()).fileName().toStdString())
+                              : UnsavedReadQuestion(m_readFrom));
     switch (m_dialogs.askUnsaved(this, question, QString::fromLatin1(kViewerName))) {
         case ui::EditorDialogs::Unsaved::Save:
             save();
@@ -290,7 +297,9 @@ void ViewerWindow::showEdit() {
     m_model->setCard(file);
     // The title's "[*]" shows as the asterisk while the card has unsaved changes.
     setWindowTitle(QString::fromStdString(
-        WindowTitle(QFileInfo(path()).fileName().toStdString() + "[*]", file.located.container)));
+        m_document->hasFile() ? WindowTitle(QFileInfo(path()).fileName().toStdString() + "[*]",
+                                            file.located.container)
+                              : UnsavedTitle(m_readFrom) + "[*]"));
     setWindowModified(m_document->modified());
     m_freeBlocks->setText(Text(core::FreeBlocksText(file.card.model.freeBlocks)));
     m_health->setText(Text(core::HealthText(core::ProblemsOf(file).size())));
@@ -301,7 +310,8 @@ void ViewerWindow::showEdit() {
 
 void ViewerWindow::updateActions() {
     const bool card = m_document.has_value();
-    m_reload->setEnabled(card);
+    m_reload->setEnabled(card && m_document->hasFile());
+    m_writeReader->setEnabled(card);
     m_save->setEnabled(card);
     m_saveAs->setEnabled(card);
     m_import->setEnabled(card);
@@ -439,7 +449,12 @@ void ViewerWindow::followScreen() {
 }
 
 QString ViewerWindow::dialogFolder() const {
-    return m_document ? QFileInfo(path()).absolutePath() : QDir::homePath();
+    return m_document && m_document->hasFile() ? QFileInfo(path()).absolutePath()
+                                               : QDir::homePath();
+}
+
+QString ViewerWindow::cardName() const {
+    return m_document ? Text(CardName(*m_document, m_readFrom)) : QString();
 }
 
 void ViewerWindow::openFile() {
@@ -451,13 +466,17 @@ void ViewerWindow::openFile() {
 }
 
 void ViewerWindow::reload() {
-    if (m_document) {
+    if (m_document && m_document->hasFile()) {
         openPath(path());
     }
 }
 
 void ViewerWindow::save() {
     if (!m_document) {
+        return;
+    }
+    if (!m_document->hasFile()) {
+        saveAs();  // a card read from a reader is saved where the user says
         return;
     }
     const std::string failure = core::Describe(m_document->save());
@@ -492,7 +511,7 @@ void ViewerWindow::saveAs() {
 // One message for everything that was not done or is to be known, a line each, after the card's
 // name.
 void ViewerWindow::tell(const std::vector<std::string>& lines) {
-    if (const auto text = CardMessage(m_document->path(), lines)) {
+    if (const auto text = CardMessage(cardName().toStdString(), lines)) {
         showFailure(Text(*text));
     }
 }
@@ -587,7 +606,7 @@ void ViewerWindow::showExports(const std::vector<core::ExportNote>& notes) {
     if (const int written = WrittenCount(notes); written > 0) {
         m_notice->setText(Text(core::ExportedText(written)));
     }
-    std::vector<std::string> lines = ExportLines(notes, m_document->path());
+    std::vector<std::string> lines = ExportLines(notes, cardName().toStdString());
     if (!lines.empty()) {
         std::string text = std::move(lines.front());
         for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -635,6 +654,75 @@ void ViewerWindow::exportSaves() {
         return;
     }
     showExports(m_document->exportSaves(slots, *ExportFormatAt(format), ToPath(into)));
+}
+
+void ViewerWindow::readFromReader() {
+    if (!changesSettled()) {
+        return;
+    }
+    auto* dialog = new ReaderDialog(m_dialogs, m_lastReader, this);
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        finishRead(*dialog);
+        dialog->deleteLater();
+    });
+    dialog->open();
+}
+
+void ViewerWindow::finishRead(const ReaderDialog& dialog) {
+    if (!dialog.outcome()) {
+        return;
+    }
+    const reader::ReaderChoice choice = dialog.choice();
+    m_lastReader = choice;
+    const auto& read = std::get<reader::Result<std::vector<std::uint8_t>>>(*dialog.outcome());
+    if (!read) {
+        // A cancelled read leaves the card shown as it was, and needs no words.
+        if (!std::holds_alternative<reader::Cancelled>(read.error())) {
+            showFailure(Text(choice.port) + QLatin1Char('\n') +
+                        Text(reader::ReadFailedText(read.error())));
+        }
+        return;
+    }
+    m_readFrom = reader::DisplayName(choice.kind);
+    m_document.emplace(CardDocument::unsaved(cardformat::makeCard(read.value())));
+    showCard();
+    m_notice->setText(Text(reader::ReadDoneText(choice.kind)));
+}
+
+void ViewerWindow::writeToReader() {
+    if (!m_document) {
+        return;
+    }
+    if (const auto refusal = reader::RefusalToWrite(m_document->shown())) {
+        tell({*refusal});
+        return;
+    }
+    const QString name = m_document->hasFile() ? QFileInfo(path()).fileName() : cardName();
+    auto* dialog = new ReaderDialog(m_dialogs, m_lastReader, m_document->card(), name, this);
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        finishWrite(*dialog);
+        dialog->deleteLater();
+    });
+    dialog->open();
+}
+
+void ViewerWindow::finishWrite(const ReaderDialog& dialog) {
+    if (!dialog.outcome()) {
+        return;
+    }
+    const reader::ReaderChoice choice = dialog.choice();
+    m_lastReader = choice;
+    const auto& outcome = std::get<reader::WriteOutcome>(*dialog.outcome());
+    if (std::holds_alternative<reader::LossRefused>(outcome)) {
+        m_notice->setText(Text(reader::KeptText()));
+        return;
+    }
+    const reader::WriteReport& report = std::get<reader::WriteReport>(outcome);
+    if (report.error) {
+        showFailure(Text(choice.port) + QLatin1Char('\n') + Text(reader::WriteFailedText(report)));
+        return;
+    }
+    m_notice->setText(Text(reader::WrittenText(choice.kind)));
 }
 
 bool ViewerWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -722,7 +810,7 @@ std::unique_ptr<QMimeData> ViewerWindow::dragData() {
     data->setData(
         QString::fromLatin1(kSavesMimeType),
         QByteArray(reinterpret_cast<const char*>(packed.data()), qsizetype(packed.size())));
-    data->setData(QString::fromLatin1(kSourceMimeType), path().toUtf8());
+    data->setData(QString::fromLatin1(kSourceMimeType), cardName().toUtf8());
     return data;
 }
 

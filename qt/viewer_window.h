@@ -4,7 +4,8 @@
 // File, Edit, Card and Help actions. It edits the card through the card's document
 // (viewer/card_document.h): import, export, delete, restore, undo and redo, Save back into the
 // card's own file and Save As; saves move by drag and drop between windows and from and to a
-// file manager. Nothing is written but through the document.
+// file manager; a card is read from a reader or written onto one (reader_dialog.h). Nothing is
+// written but through the document or a reader's session.
 
 #include <QMainWindow>
 #include <QString>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "reader/session.h"
 #include "ui/dialogs.h"
 #include "viewer/card_document.h"
 #include "viewer/window_texts.h"
@@ -27,6 +29,7 @@ class QTemporaryDir;
 namespace viewer {
 
 class CardTableModel;
+class ReaderDialog;
 
 class ViewerWindow final : public QMainWindow {
     Q_OBJECT
@@ -51,6 +54,10 @@ class ViewerWindow final : public QMainWindow {
     void saveAs();
     void importFiles();
     void exportSaves();
+    // Read Card from Reader...: the card read is shown as a new card without a file.
+    void readFromReader();
+    // Write Card to Reader...: the card shown, as edited.
+    void writeToReader();
     void deleteSaves();
     void restoreSaves();
     void undo();
@@ -95,6 +102,10 @@ class ViewerWindow final : public QMainWindow {
     void showEditReport(const EditReport& report, core::Edit edit);
     void showExports(const std::vector<core::ExportNote>& notes);
     QString dialogFolder() const;
+    // The card's name in messages: its file's path, or what it was read from.
+    QString cardName() const;
+    void finishRead(const ReaderDialog& dialog);
+    void finishWrite(const ReaderDialog& dialog);
 
     ui::EditorDialogs& m_dialogs;
     CardTableModel* m_model;
@@ -113,7 +124,12 @@ class ViewerWindow final : public QMainWindow {
     QAction* m_restore = nullptr;
     QAction* m_undo = nullptr;
     QAction* m_redo = nullptr;
+    QAction* m_writeReader = nullptr;
     std::optional<CardDocument> m_document;
+    // The reader last chosen, offered again; and the one the card shown was read from, while it
+    // has no file.
+    std::optional<reader::ReaderChoice> m_lastReader;
+    std::string m_readFrom;
     // Where the .mcs files of the saves dragged out are written; made at the first drag.
     std::unique_ptr<QTemporaryDir> m_dragFolder;
     int m_commentWidth = 0;  // the comment column's own width, before spare width is added

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "cardformat/card.h"
 #include "cardformat/container.h"
 #include "cardformat/save_file.h"
 #include "core/describe.h"
@@ -189,6 +190,29 @@ TEST(CardDocument, SignsAnewOnSaveAndFollowsSaveAs) {
     EXPECT_EQ(document.path(), dir / "copy.gme");
 }
 
+// A card read from a reader has no file: it stays unsaved whatever is undone, Save writes
+// nothing, and Save As gives it its file.
+TEST(CardDocument, HoldsACardWithoutAFileUntilSavedAs) {
+    TempDir dir;
+    const Bytes read = ReadFile(testsupport::SamplesDir() / "m1.mcd");
+    CardDocument document = CardDocument::unsaved(cardformat::makeCard(read));
+    EXPECT_FALSE(document.hasFile());
+    EXPECT_TRUE(document.modified());
+    EXPECT_TRUE(document.shown().problems.empty());
+    EXPECT_EQ(core::Describe(document.save()), core::DescribeNoFormatNamed());
+    EXPECT_EQ(document.deleteSaves({1}).done, 1);
+    document.undo();
+    EXPECT_FALSE(document.canUndo());
+    EXPECT_TRUE(document.modified()) << "no file holds the card read";
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+
+    EXPECT_EQ(core::Describe(document.saveAs(dir / "card.gme")), "");
+    EXPECT_TRUE(document.hasFile());
+    EXPECT_FALSE(document.modified());
+    EXPECT_EQ(document.shown().located.container, cardformat::Container::DexDrive);
+    EXPECT_EQ(ReadFile(dir / "card.gme"), testsupport::Concat(testsupport::DexHeaderBytes(), read));
+}
+
 TEST(CardDocument, ImportsFilesAndCardsAndExportsWhatItShows) {
     TempDir dir;
     CardDocument document =
@@ -287,9 +311,9 @@ TEST(ViewerEdits, SayWhatWasNotDoneALineEachNamingItsFile) {
     EXPECT_EQ(lines[1], core::PathToDisplay(m1) +
                             ": slot 11: not imported: the save needs 3 "
                             "blocks, and the card has 2 free blocks");
-    EXPECT_EQ(viewer::CardMessage(document.path(), lines),
+    EXPECT_EQ(viewer::CardMessage(viewer::CardName(document, ""), lines),
               core::PathToDisplay(document.path()) + "\n" + lines[0] + "\n" + lines[1]);
-    EXPECT_EQ(viewer::CardMessage(document.path(), {}), std::nullopt);
+    EXPECT_EQ(viewer::CardMessage(viewer::CardName(document, ""), {}), std::nullopt);
 
     int free = 1;
     while (document.card().model.slot(free).save) {
@@ -307,7 +331,8 @@ TEST(ViewerEdits, SayWhatWasNotDoneALineEachNamingItsFile) {
         document.exportSaves({3, free}, cardformat::SaveFormat::Mcs, dir / "out");
     notes.push_back(document.exportSaveAs(3, cardformat::SaveFormat::Raw, dir / "out" / "x"));
     EXPECT_EQ(viewer::WrittenCount(notes), 1);
-    const std::vector<std::string> exported = viewer::ExportLines(notes, document.path());
+    const std::vector<std::string> exported =
+        viewer::ExportLines(notes, viewer::CardName(document, ""));
     ASSERT_EQ(exported.size(), 2u);
     EXPECT_EQ(exported[0], core::PathToDisplay(document.path()) + ": slot " + std::to_string(free) +
                                ": no save begins in this slot");

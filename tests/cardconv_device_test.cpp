@@ -340,6 +340,37 @@ TEST(DeviceCommandProgress, CountsTheFramesOnATerminal) {
     EXPECT_EQ(ReadFile(dir / "card.mcd"), ReadFile(kSaves));
 }
 
+// A Ctrl+C ends a write between two frames, and the report says how far it got: the frames
+// before that point hold the new card, the others the card that was there.
+TEST(DeviceWrite, StopsBetweenFramesAtCtrlCAndSaysHowFarItWrote) {
+    testsupport::TempDir dir;
+    const fs::path saved = dir / "reader-card.sim";
+    // A write of 1024 frames then takes over 5 s, its directory read a third of a second.
+    SimulatedReader sim(ReaderKind::DexDrive, kBlank, saved, {"--reply-delay", "5"});
+    const Finished finished = testsupport::RunProgram(
+        "/usr/bin/timeout",
+        {"--preserve-status", "-s", "INT", "1.5", CARDCONV_PATH, "device-write", "--reader",
+         "dexdrive", "--port", sim.port(), kSaves.string()},
+        kDeadline);
+    sim.stop();
+    EXPECT_EQ(finished.exitCode, 1) << finished.err;
+    const std::string said = "cardconv: " + sim.port() + ": card partly written (frames 0 to ";
+    ASSERT_EQ(finished.err.substr(0, said.size()), said) << finished.err;
+    const std::size_t end = finished.err.find(')', said.size());
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(finished.err.substr(end), "): cancelled\n");
+    const int last = std::stoi(finished.err.substr(said.size(), end - said.size()));
+    ASSERT_GT(last, 0);
+    ASSERT_LT(last, 1023);
+    const Bytes written = ReadFile(kSaves);
+    const Bytes before = ReadFile(kBlank);
+    const Bytes card = ReadFile(saved);
+    const auto split = static_cast<std::ptrdiff_t>((last + 1) * 128);
+    ASSERT_EQ(card.size(), written.size());
+    EXPECT_TRUE(std::equal(card.begin(), card.begin() + split, written.begin()));
+    EXPECT_TRUE(std::equal(card.begin() + split, card.end(), before.begin() + split));
+}
+
 // No reader is looked for when the card read would have nowhere to go.
 TEST(DeviceRead, RefusesAnOutputNamedForNoFormatBeforeTheReader) {
     testsupport::TempDir dir;

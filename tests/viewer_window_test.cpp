@@ -4,9 +4,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -20,8 +23,11 @@
 #include "core/save_card.h"
 #include "drop_file.h"
 #include "qt/card_table_model.h"
+#include "qt/reader_dialog.h"
 #include "qt/viewer_window.h"
 #include "qt_test_main.h"
+#include "reader/outcome_text.h"
+#include "sim_server.h"
 #include "test_card.h"
 #include "test_save.h"
 #include "test_support.h"
@@ -44,6 +50,7 @@ class ScriptedDialogs final : public ui::EditorDialogs {
     QString folderAnswer;
     int itemAnswer = -1;
     Unsaved unsavedAnswer = Unsaved::Cancel;
+    bool yesAnswer = false;
     QStringList openFilters;
     QStringList saveDefaults;
     QStringList saveFilters;
@@ -82,6 +89,10 @@ class ScriptedDialogs final : public ui::EditorDialogs {
     Unsaved askUnsaved(QWidget*, const QString& text, const QString&) override {
         questions.append(text);
         return unsavedAnswer;
+    }
+    bool askYesNo(QWidget*, const QString& text, const QString&) override {
+        questions.append(text);
+        return yesAnswer;
     }
 };
 
@@ -161,6 +172,40 @@ void Show(ViewerWindow& window) {
     if (!QTest::qWaitForWindowActive(&window)) {
         qFatal("the window did not become active");
     }
+}
+
+// A DexDrive on a pseudo-terminal with `card` in it; its replies come `delay` after each command.
+std::unique_ptr<readersim::SimServer> ServeDexDrive(
+    const Bytes& card, std::chrono::milliseconds delay = std::chrono::milliseconds(0)) {
+    readersim::SimSetup setup;
+    setup.reader = readersim::SimReader::DexDrive;
+    setup.card = card;
+    setup.replyDelay = delay;
+    std::string error;
+    auto server = readersim::SimServer::Start(std::move(setup), readersim::Transport::Pty, error);
+    if (!server) {
+        qFatal("no simulated reader: %s", error.c_str());
+    }
+    return server;
+}
+
+// The reader dialog of `action`, with a DexDrive chosen on `port`.
+QPointer<viewer::ReaderDialog> ChooseDexDrive(ViewerWindow& window, const char* action,
+                                              const std::string& port) {
+    Action(window, action)->trigger();
+    QPointer<viewer::ReaderDialog> dialog = window.findChild<viewer::ReaderDialog*>("readerDialog");
+    if (dialog) {
+        auto* kind = dialog->findChild<QComboBox*>("readerKind");
+        kind->setCurrentIndex(kind->findData(int(reader::ReaderKind::DexDrive)));
+        dialog->findChild<QComboBox*>("readerPort")->setEditText(QString::fromStdString(port));
+    }
+    return dialog;
+}
+
+// Starts the dialog's run; true once it has ended and the dialog is gone.
+bool RunToTheEnd(const QPointer<viewer::ReaderDialog>& dialog) {
+    QTest::mouseClick(dialog->findChild<QPushButton*>("readerStart"), Qt::LeftButton);
+    return QTest::qWaitFor([&] { return dialog.isNull(); }, 30000);
 }
 
 }  // namespace
@@ -770,6 +815,119 @@ class ViewerWindowTest : public QObject {
         Show(window);
         QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
         QVERIFY(!window.isVisible());
+    }
+
+    // A card read opens as a new card without a file, once the changes of the card shown are
+    // settled; Save then asks where.
+    void readsACardFromAReaderAsANewUnsavedCard() {
+        QTemporaryDir dir;
+        const Bytes inReader = Read(Sample("m1.mcd"));
+        const auto sim = ServeDexDrive(inReader);
+        ScriptedDialogs dialogs;
+        ViewerWindow window(dialogs);
+        QVERIFY(window.openPath(CopyOf(dir, "street-fighter-ex2-plus.17782.mcr", "sf.mcr")));
+        SelectRows(window, {0});
+        Action(window, "actionDelete")->trigger();
+        dialogs.unsavedAnswer = ui::EditorDialogs::Unsaved::Cancel;
+        QVERIFY(!ChooseDexDrive(window, "actionReadReader", sim->port()));
+        QCOMPARE(dialogs.questions.size(), 1);
+
+        dialogs.unsavedAnswer = ui::EditorDialogs::Unsaved::Discard;
+        QPointer<viewer::ReaderDialog> dialog =
+            ChooseDexDrive(window, "actionReadReader", "tcp:127.0.0.1:9");
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("readerStart"), Qt::LeftButton);
+        QVERIFY2(dialog->findChild<QLabel*>("readerStatus")->text().contains("serial port"),
+                 "a DexDrive is not reached over TCP");
+        dialog->findChild<QComboBox*>("readerPort")
+            ->setEditText(QString::fromStdString(sim->port()));
+        QVERIFY(RunToTheEnd(dialog));
+        QVERIFY(window.document() != nullptr);
+        QVERIFY(!window.document()->hasFile());
+        QVERIFY(window.document()->card().image == inReader);
+        QCOMPARE(Title(window), QStringLiteral("Card read from the DexDrive (not saved)*"));
+        QCOMPARE(Notice(window), QStringLiteral("Card read from the DexDrive"));
+        QVERIFY(!Action(window, "actionReload")->isEnabled());
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('\n')));
+        dialogs.unsavedAnswer = ui::EditorDialogs::Unsaved::Cancel;
+        QVERIFY2(!window.close(), "a card read is not given up unasked");
+        QCOMPARE(dialogs.questions.last(),
+                 QStringLiteral("The card read from the DexDrive is not saved.\nSave it first?"));
+
+        dialogs.saveAnswer = dir.filePath("read.mcd");
+        Action(window, "actionSave")->trigger();
+        QCOMPARE(dialogs.saveDefaults.size(), 1);
+        QVERIFY(Read(dialogs.saveAnswer) == inReader);
+        QCOMPARE(Title(window), QStringLiteral("read.mcd - bleem! / raw card image"));
+    }
+
+    // The card shown, as edited, goes onto the card in the reader once the saves it would lose
+    // there are named and the loss agreed to.
+    void writesTheCardShownOnlyAfterAYesToTheSavesLost_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+    void writesTheCardShownOnlyAfterAYesToTheSavesLost() {
+        QFETCH(bool, yes);
+        QTemporaryDir dir;
+        const Bytes inReader = Read(Sample("m1.mcd"));
+        const auto sim = ServeDexDrive(inReader);
+        ScriptedDialogs dialogs;
+        dialogs.yesAnswer = yes;
+        ViewerWindow window(dialogs);
+        QVERIFY(window.openPath(CopyOf(dir, "street-fighter-ex2-plus.17782.mcr", "sf.mcr")));
+        SelectRows(window, {0});
+        Action(window, "actionDelete")->trigger();
+        const Bytes shown = window.document()->card().image;
+        QVERIFY(RunToTheEnd(ChooseDexDrive(window, "actionWriteReader", sim->port())));
+        QCOMPARE(dialogs.questions.size(), 1);
+        QVERIFY2(dialogs.questions[0].startsWith("The card in the reader holds saves that sf.mcr "
+                                                 "does not, which would be lost: "),
+                 qPrintable(dialogs.questions[0]));
+        QVERIFY2(dialogs.questions[0].contains("BASLUS-00603-DASH00 (slot 2)"),
+                 qPrintable(dialogs.questions[0]));
+        QVERIFY(sim->image() == (yes ? shown : inReader));
+        QCOMPARE(Notice(window), yes ? QStringLiteral("Card written to the DexDrive")
+                                     : QString::fromStdString(reader::KeptText()));
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('\n')));
+        QVERIFY(window.isWindowModified());
+    }
+
+    // A file that ended where saves are would put broken saves onto the card: as cardconv, the
+    // viewer does not write it, and no reader is looked for.
+    void refusesToWriteACardItsFileCutShort() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("cut.mcd");
+        Bytes cut = Read(Sample("m1.mcd"));
+        cut.resize(3 * 8192);  // slots 3 to 15 missing
+        testsupport::WriteFile(fs::path(path.toStdString()), cut);
+        ScriptedDialogs dialogs;
+        ViewerWindow window(dialogs);
+        QVERIFY(window.openPath(path));
+        Action(window, "actionWriteReader")->trigger();
+        QVERIFY(window.findChild<viewer::ReaderDialog*>() == nullptr);
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY2(dialogs.messages[0].contains(path + "\nnot written to the reader: "),
+                 qPrintable(dialogs.messages[0]));
+    }
+
+    // Cancel while the card is read: no card, no words, the window as it was.
+    void cancelledReadGivesNoCard() {
+        const auto sim = ServeDexDrive(Read(Sample("m1.mcd")), std::chrono::milliseconds(5));
+        ScriptedDialogs dialogs;
+        ViewerWindow window(dialogs);
+        QPointer<viewer::ReaderDialog> dialog =
+            ChooseDexDrive(window, "actionReadReader", sim->port());
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("readerStart"), Qt::LeftButton);
+        auto* progress = dialog->findChild<QProgressBar*>("readerProgress");
+        QTRY_VERIFY_WITH_TIMEOUT(progress->value() >= 10, 20000);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("readerCancel"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 20000);
+        QVERIFY(window.document() == nullptr);
+        QVERIFY(dialogs.messages.isEmpty());
+        QCOMPARE(Title(window), QStringLiteral("PlayStation Memory Card Viewer"));
     }
 };
 

@@ -216,6 +216,13 @@ class QtDialogs final : public EditorDialogs {
                 return Unsaved::Cancel;
         }
     }
+    bool askYesNo(QWidget* owner, const QString& text, const QString& title) override {
+        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No,
+                        owner);
+        box.setDefaultButton(QMessageBox::No);
+        box.setWindowModality(Qt::WindowModal);
+        return box.exec() == QMessageBox::Yes;
+    }
 };
 
 QtDialogs& TheDialogs() {

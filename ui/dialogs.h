@@ -25,7 +25,8 @@ class DialogService {
 };
 
 // The dialogs of a window that edits what it shows, beside the ones above: several files to open,
-// a folder, one item of a list, the question before unsaved changes are lost, and a save dialog
+// a folder, one item of a list, the question before unsaved changes are lost, a yes or no
+// question before something else is lost, and a save dialog
 // that adds the chosen entry's extension to a name typed without one and says which entry was
 // chosen.
 class EditorDialogs : public DialogService {
@@ -48,6 +49,8 @@ class EditorDialogs : public DialogService {
                            const QStringList& items) = 0;
     // Save, Discard or Cancel, Save the default.
     virtual Unsaved askUnsaved(QWidget* owner, const QString& text, const QString& title) = 0;
+    // Yes or No, No the default: for a step that loses something.
+    virtual bool askYesNo(QWidget* owner, const QString& text, const QString& title) = 0;
 };
 
 // The real dialogs of the toolkit.

@@ -30,6 +30,15 @@ CardDocument::CardDocument(cardformat::CardFile file, fs::path path)
     show();
 }
 
+CardDocument CardDocument::unsaved(cardformat::Card card) {
+    cardformat::CardFile file;
+    file.card = std::move(card);
+    file.located = {cardformat::Container::Raw, 0, cardformat::kCardImageSize};
+    CardDocument document(std::move(file), {});
+    document.m_saved = kNoStep;  // no file holds it
+    return document;
+}
+
 CardDocument::Opened CardDocument::open(const fs::path& path) {
     std::vector<std::uint8_t> buffer;
     core::OpenedCard opened = core::OpenCardFile(path, buffer);
@@ -188,6 +197,9 @@ void CardDocument::becomeWritten(const fs::path& target, std::vector<std::uint8_
 }
 
 core::SaveResult CardDocument::save() {
+    if (!hasFile()) {
+        return core::NoFormatNamed{};
+    }
     core::SaveResult result = core::SaveCardBack(m_file, card(), m_path);
     std::vector<std::uint8_t> header;
     if (core::Describe(result).empty() && cardformat::BuildOwnHeader(m_file, card(), header)) {

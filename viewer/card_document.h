@@ -52,6 +52,11 @@ class CardDocument {
     // The card of `file`, as read from `path`.
     CardDocument(cardformat::CardFile file, std::filesystem::path path);
 
+    // A card that comes from no file (a card reader's): it has no path() and stays modified()
+    // until saveAs() gives it a file; save() is for a document with a file.
+    static CardDocument unsaved(cardformat::Card card);
+    bool hasFile() const { return !m_path.empty(); }
+
     // The document of the card file at `path`, or why there is none.
     using Opened = std::variant<CardDocument, core::ReadResult, cardformat::Unrecognised>;
     static Opened open(const std::filesystem::path& path);
@@ -92,7 +97,8 @@ class CardDocument {
     core::ExportNote exportSaveAs(int slot, cardformat::SaveFormat format,
                                   const std::filesystem::path& target) const;
 
-    // Writes the card back into its own file, in its own container (core::SaveCardBack).
+    // Writes the card back into its own file, in its own container (core::SaveCardBack). A
+    // document without a file writes nothing and says that no format was named.
     core::SaveResult save();
     // Writes the card as `target`, in the format its name says (core::SaveCardAs); the document
     // is then that file's.

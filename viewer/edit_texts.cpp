@@ -1,6 +1,7 @@
 #include "viewer/edit_texts.h"
 
 #include "core/output_name.h"
+#include "viewer/window_texts.h"
 
 namespace viewer {
 
@@ -95,14 +96,19 @@ std::vector<std::string> EditLines(const EditReport& report, core::Edit edit) {
     return lines;
 }
 
+std::string CardName(const CardDocument& document, std::string_view readFrom) {
+    return document.hasFile() ? core::PathToDisplay(document.path()) : ReadCardName(readFrom);
+}
+
 std::vector<std::string> ExportLines(const std::vector<core::ExportNote>& notes,
-                                     const std::filesystem::path& card) {
+                                     std::string_view cardName) {
     std::vector<std::string> lines;
     for (const core::ExportNote& note : notes) {
         if (note.written()) {
             continue;
         }
-        std::string line = core::PathToDisplay(core::ConcernsTarget(note) ? note.target : card);
+        std::string line =
+            core::ConcernsTarget(note) ? core::PathToDisplay(note.target) : std::string(cardName);
         lines.push_back(line.append(": ").append(core::Describe(note, core::Audience::Window)));
     }
     return lines;
@@ -116,12 +122,12 @@ int WrittenCount(const std::vector<core::ExportNote>& notes) {
     return written;
 }
 
-std::optional<std::string> CardMessage(const std::filesystem::path& card,
+std::optional<std::string> CardMessage(std::string_view cardName,
                                        const std::vector<std::string>& lines) {
     if (lines.empty()) {
         return std::nullopt;
     }
-    std::string text = core::PathToDisplay(card);
+    std::string text(cardName);
     for (const std::string& line : lines) {
         text.append("\n").append(line);
     }

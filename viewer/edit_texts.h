@@ -39,14 +39,18 @@ std::string RedoText(std::string_view name);
 // went well.
 std::vector<std::string> ImportLines(const ImportReport& report);
 std::vector<std::string> EditLines(const EditReport& report, core::Edit edit);
-// Each line names the file it concerns: the one not written, or else the card at `card`.
+// How the messages name the card of `document`: its file's path, or for a card read from a
+// reader and not saved yet, "the card read from the DexDrive" (`readFrom`, the reader's name).
+std::string CardName(const CardDocument& document, std::string_view readFrom);
+
+// Each line names the file it concerns: the one not written, or else the card (`cardName`).
 std::vector<std::string> ExportLines(const std::vector<core::ExportNote>& notes,
-                                     const std::filesystem::path& card);
+                                     std::string_view cardName);
 int WrittenCount(const std::vector<core::ExportNote>& notes);
 
-// The message of an edit's lines: the card's path, then each line on a line of its own; none
-// without a line.
-std::optional<std::string> CardMessage(const std::filesystem::path& card,
+// The message of an edit's lines: the card's name (CardName), then each line on a line of its
+// own; none without a line.
+std::optional<std::string> CardMessage(std::string_view cardName,
                                        const std::vector<std::string>& lines);
 
 // What files dropped on the window do: with a card shown, their saves (and the saves in use of

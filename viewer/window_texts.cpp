@@ -11,6 +11,20 @@ std::string WindowTitle(std::string_view fileName, cardformat::Container contain
     return title.append(modified ? "* - " : " - ").append(core::ContainerTitle(container));
 }
 
+std::string ReadCardName(std::string_view readerName) {
+    return "card read from the " + std::string(readerName);
+}
+
+std::string UnsavedTitle(std::string_view readerName) {
+    std::string title = ReadCardName(readerName);
+    title.front() = 'C';
+    return title + " (not saved)";
+}
+
+std::string UnsavedReadQuestion(std::string_view readerName) {
+    return "The " + ReadCardName(readerName) + " is not saved.\nSave it first?";
+}
+
 namespace {
 
 std::string Failure(std::string_view path, const std::string& reason) {

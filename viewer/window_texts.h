@@ -21,6 +21,13 @@ inline constexpr char kViewerName[] = "PlayStation Memory Card Viewer";
 std::string WindowTitle(std::string_view fileName, cardformat::Container container,
                         bool modified = false);
 
+// A card read from a reader has no file: "card read from the DexDrive" names it in messages,
+// "Card read from the DexDrive (not saved)" in the title, and "The card read from the DexDrive is
+// not saved.\nSave it first?" asks before it is lost.
+std::string ReadCardName(std::string_view readerName);
+std::string UnsavedTitle(std::string_view readerName);
+std::string UnsavedReadQuestion(std::string_view readerName);
+
 // Why the file shown as `path` gave no card: the path, then the reason on a line of its own.
 // None when it gave one.
 std::optional<std::string> OpenFailureText(std::string_view path,

@@ -31,6 +31,9 @@ enum class Command : WORD {
     Redo,
     Delete,
     Restore,
+    // Cards in readers.
+    ReadFromReader,
+    WriteToReader,
 };
 
 enum class Menu { File, Edit, Card };
@@ -63,7 +66,7 @@ struct CommandRow {
 };
 
 // In the order of the menus.
-inline constexpr std::array<CommandRow, 14> kCommands{{
+inline constexpr std::array<CommandRow, 16> kCommands{{
     {Command::Open, Menu::File, L"&Open...", {FCONTROL, 'O'}, Needs::Nothing},
     {Command::Reload, Menu::File, L"&Reload", {0, VK_F5}, Needs::Card},
     {Command::Save, Menu::File, L"&Save", {FCONTROL, 'S'}, Needs::Card, true},
@@ -71,6 +74,9 @@ inline constexpr std::array<CommandRow, 14> kCommands{{
     {Command::SaveAs, Menu::File, L"Save &As...", {FCONTROL | FSHIFT, 'S'}, Needs::Card},
     {Command::Import, Menu::File, L"&Import...", {FCONTROL, 'I'}, Needs::Card, true},
     {Command::Export, Menu::File, L"&Export...", {FCONTROL, 'E'}, Needs::AnySave},
+    // No keys, as in the Qt viewer.
+    {Command::ReadFromReader, Menu::File, L"Read Card from Rea&der...", {}, Needs::Nothing, true},
+    {Command::WriteToReader, Menu::File, L"&Write Card to Reader...", {}, Needs::Card},
     {Command::Quit, Menu::File, L"&Quit", {FCONTROL, 'Q'}, Needs::Nothing, true},
     {Command::Undo, Menu::Edit, L"&Undo", {FCONTROL, 'Z'}, Needs::Undo},
     {Command::Redo, Menu::Edit, L"&Redo", {FCONTROL | FSHIFT, 'Z'}, Needs::Redo},

@@ -208,8 +208,10 @@ void ViewerWindow::showCard() {
 void ViewerWindow::showEdit() {
     const cardformat::CardFile& file = m_document->shown();
     m_list.show(file);
-    SetText(m_hwnd, viewer::WindowTitle(Utf8(FileNameOf(path())), file.located.container,
-                                        m_document->modified()));
+    SetText(m_hwnd, m_document->hasFile()
+                        ? viewer::WindowTitle(Utf8(FileNameOf(path())), file.located.container,
+                                              m_document->modified())
+                        : viewer::UnsavedTitle(m_readFrom));
     m_notice.clear();
     showStatus();
     updateCommands();
@@ -282,7 +284,9 @@ bool ViewerWindow::changesSettled() {
     if (!m_document || !m_document->modified()) {
         return true;
     }
-    const std::wstring question = Wide(core::UnsavedQuestion(Utf8(FileNameOf(path()))));
+    const std::wstring question =
+        Wide(m_document->hasFile() ? core::UnsavedQuestion(Utf8(FileNameOf(path())))
+                                   : viewer::UnsavedReadQuestion(m_readFrom));
     switch (AskUnsaved(m_hwnd, question, Wide(viewer::kViewerName))) {
         case Unsaved::Save:
             save();
@@ -296,7 +300,7 @@ bool ViewerWindow::changesSettled() {
 }
 
 void ViewerWindow::tell(const std::vector<std::string>& lines) {
-    if (const auto text = viewer::CardMessage(m_document->path(), lines)) {
+    if (const auto text = viewer::CardMessage(viewer::CardName(*m_document, m_readFrom), lines)) {
         showFailure(Wide(*text));
     }
 }
@@ -322,7 +326,7 @@ void ViewerWindow::fitToCard() {
 }
 
 std::wstring ViewerWindow::dialogFolder() const {
-    if (m_document) {
+    if (m_document && m_document->hasFile()) {
         return FolderOf(path());
     }
     PWSTR documents = nullptr;
@@ -380,6 +384,12 @@ void ViewerWindow::run(Command command) {
         case Command::Problems:
             showProblems();
             break;
+        case Command::ReadFromReader:
+            readFromReader();
+            break;
+        case Command::WriteToReader:
+            writeToReader();
+            break;
     }
 }
 
@@ -392,10 +402,16 @@ void ViewerWindow::openFile() {
 }
 
 void ViewerWindow::reload() {
-    openPath(path());
+    if (m_document && m_document->hasFile()) {
+        openPath(path());  // a card read from a reader has no file to read again
+    }
 }
 
 void ViewerWindow::save() {
+    if (!m_document->hasFile()) {
+        saveAs();  // a card read from a reader is saved where the user says
+        return;
+    }
     const core::SaveResult result = m_document->save();
     if (const auto failure = viewer::SaveFailureText(Utf8(path()), result)) {
         showFailure(Wide(*failure));
@@ -514,7 +530,8 @@ void ViewerWindow::showExports(const std::vector<core::ExportNote>& notes) {
         setNotice(Wide(core::ExportedText(written)));
     }
     std::wstring text;
-    for (const std::string& line : viewer::ExportLines(notes, m_document->path())) {
+    for (const std::string& line :
+         viewer::ExportLines(notes, viewer::CardName(*m_document, m_readFrom))) {
         text.append(text.empty() ? L"" : L"\n").append(Wide(line));
     }
     if (!text.empty()) {

@@ -15,7 +15,9 @@
 #include <string_view>
 #include <vector>
 
+#include "cardformat/card_file.h"
 #include "core/describe.h"
+#include "reader/session.h"
 #include "viewer/card_document.h"
 #include "win32/slot_list.h"
 #include "win32/viewer_commands.h"
@@ -88,6 +90,10 @@ class ViewerWindow {
     void dropFiles(HDROP drop);
     void copyRows();
     void showProblems();
+    // In viewer_reader.cpp: a card read from a reader is shown without a file; the card shown is
+    // written to one.
+    void readFromReader();
+    void writeToReader();
 
     HWND m_hwnd = nullptr;
     HWND m_status = nullptr;
@@ -100,6 +106,8 @@ class ViewerWindow {
     std::optional<viewer::CardDocument> m_document;  // its path is the full path of its file
     std::wstring m_notice;  // what the last action did, until the card changes
     bool m_fitted = false;
+    std::optional<reader::ReaderChoice> m_lastReader;  // offered again
+    std::string m_readFrom;                            // the reader of a card shown without a file
 };
 
 // The viewer's whole life: the card its command line names, if any, then its window until it is

@@ -149,9 +149,16 @@ e2e_expect_equal "$(sed -n 2,3p <<<"$rows" | cut -f1,8 | tr '\t' ' ')" \
 CASTLEVANIA-2 RICHTER 195% BASLUS-00067DRAX01" "the saves the viewer copied"
 e2e_expect_equal "$(sed -n 4,16p <<<"$rows" | cut -f6 | sort -u)" "free" "the other slots"
 # The last read took the keyboard; should Ctrl+Q come back before the window is active again,
-# its shortcut cannot fire, and a person would press it once more.
-for attempt in 1 2 3; do
-    e2e_key ctrl+q
+# its shortcut cannot fire, and a person would press it once more. Weston does not always give
+# the keyboard back at all, a click on the window included: a person would then close the window
+# with the close button of its title bar (Qt draws it, at the bar's right end).
+for attempt in 1 2 3 4; do
+    if [ "$attempt" -lt 4 ]; then
+        e2e_key ctrl+q
+    else
+        weston_window "$WL_ID"
+        weston_click $((WL_X + WL_W - 16)) $((WL_Y + 14))
+    fi
     for _ in $(seq 20); do
         kill -0 "$VIEWER" 2>/dev/null || break 2
         sleep 0.1

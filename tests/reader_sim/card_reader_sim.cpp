@@ -6,9 +6,11 @@
 //                   [--second-card FILE] [--save FILE] [--bad-checksum-once FRAME]
 //                   [--always-fails FRAME] [--write-does-not-stick-once FRAME]
 //                   [--write-refused FRAME] [--no-card] [--silent] [--asleep] [--boot-time MS]
+//                   [--reply-delay MS]
 //
 // --card FILE is the card in the reader (a bare 131072-byte image; zeros without it), --save FILE
 // where it is saved whenever the port closes after a write, and on leaving.
+// --reply-delay MS holds each reply back that long, as a slow reader would.
 
 #include <signal.h>
 
@@ -131,12 +133,13 @@ int main(int argc, char** argv) {
                 return Usage(std::string(arg) + " takes a frame, 0 to 1023");
             }
             ++i;
-        } else if (arg == "--boot-time") {
+        } else if (arg == "--boot-time" || arg == "--reply-delay") {
             const std::optional<int> ms = Number(value);
             if (!ms) {
-                return Usage("--boot-time takes milliseconds");
+                return Usage(std::string(arg) + " takes milliseconds");
             }
-            setup.bootTime = std::chrono::milliseconds(*ms);
+            (arg == "--boot-time" ? setup.bootTime : setup.replyDelay) =
+                std::chrono::milliseconds(*ms);
             ++i;
         } else {
             return Usage("unknown option: " + std::string(arg));

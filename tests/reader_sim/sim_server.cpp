@@ -190,6 +190,16 @@ void SimServer::send(int fd, const std::vector<std::uint8_t>& bytes) {
     }
 }
 
+bool SimServer::answer(int fd, std::span<const std::uint8_t> bytes) {
+    const std::vector<std::uint8_t> reply = take(bytes);
+    if (!reply.empty() && m_setup.replyDelay.count() > 0 &&
+        waitFor(-1, 0, static_cast<int>(m_setup.replyDelay.count())) == Wait::Stopped) {
+        return false;
+    }
+    send(fd, reply);
+    return true;
+}
+
 void SimServer::serve() {
     if (m_transport == Transport::Pty) {
         servePty();
@@ -220,7 +230,9 @@ void SimServer::servePty() {
         }
         const ssize_t n = ::read(m_fd, buffer.data(), buffer.size());
         if (n > 0) {
-            send(m_fd, take(std::span(buffer).first(static_cast<std::size_t>(n))));
+            if (!answer(m_fd, std::span(buffer).first(static_cast<std::size_t>(n)))) {
+                return;
+            }
         } else if ((events & POLLHUP) != 0 || (n < 0 && errno == EIO)) {
             open = false;
             closed();
@@ -247,7 +259,10 @@ void SimServer::serveTcp() {
             }
             const ssize_t n = ::read(connection, buffer.data(), buffer.size());
             if (n > 0) {
-                send(connection, take(std::span(buffer).first(static_cast<std::size_t>(n))));
+                if (!answer(connection, std::span(buffer).first(static_cast<std::size_t>(n)))) {
+                    ::close(connection);
+                    return;
+                }
             } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
                 break;
             }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,8 @@ struct SimSetup {
     DeviceFaults device;
     // An Arduino restarts whenever the port opens and takes no bytes until it has booted.
     std::chrono::milliseconds bootTime{0};
+    // How long each reply takes to come: a slow line, for a test that acts while a card moves.
+    std::chrono::milliseconds replyDelay{0};
     // Called on the serving thread when the computer closes the port after the card in slot 1
     // was written to, with the card as it is then.
     std::function<void(const std::vector<std::uint8_t>&)> onClosedAfterWrite;
@@ -63,6 +66,8 @@ class SimServer {
     // Replies to `bytes`, unless the reader is still booting.
     std::vector<std::uint8_t> take(std::span<const std::uint8_t> bytes);
     void send(int fd, const std::vector<std::uint8_t>& bytes);
+    // take() and send() its reply after replyDelay; false when the server stops meanwhile.
+    bool answer(int fd, std::span<const std::uint8_t> bytes);
 
     SimSetup m_setup;
     Transport m_transport;

@@ -124,6 +124,7 @@ TEST(ViewerCommands, HaveTheQtViewersKeysEachOnce) {
         {Command::Open, L"Ctrl+O"},       {Command::Reload, L"F5"},
         {Command::Save, L"Ctrl+S"},       {Command::SaveAs, L"Ctrl+Shift+S"},
         {Command::Import, L"Ctrl+I"},     {Command::Export, L"Ctrl+E"},
+        {Command::ReadFromReader, L""},   {Command::WriteToReader, L""},
         {Command::Quit, L"Ctrl+Q"},       {Command::Undo, L"Ctrl+Z"},
         {Command::Redo, L"Ctrl+Shift+Z"}, {Command::SelectAll, L"Ctrl+A"},
         {Command::Copy, L"Ctrl+C"},       {Command::Delete, L"Del"},
