@@ -37,6 +37,7 @@
 #include "qt/reader_dialog.h"
 #include "reader/outcome_text.h"
 #include "ui/pictures.h"
+#include "viewer/edit_texts.h"
 #include "viewer/file_filters.h"
 #include "viewer/save_drag.h"
 
@@ -58,7 +59,7 @@ QString Text(std::string_view text) {
 // A path as the file system takes it: the name's bytes on POSIX systems, UTF-16 on Windows.
 std::filesystem::path ToPath(const QString& path) {
 #ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
+    return std::filesystem::path(QDir::toNativeSeparators(path).toStdWString());
 #else
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 #endif
@@ -78,11 +79,6 @@ QString Shown(const QString& path) {
 
 QString Shown(const std::filesystem::path& path) {
     return Shown(FromPath(path));
-}
-
-// "FILE" or "FILE: slot 3": where a save came from.
-QString From(const std::filesystem::path& source, std::optional<int> slot) {
-    return slot ? Shown(source) + QStringLiteral(": slot %1").arg(*slot) : Shown(source);
 }
 
 // The table of slots, which starts a drag of the selected saves with what the window gives it.
@@ -232,17 +228,12 @@ QString ViewerWindow::path() const {
 
 std::optional<QString> ViewerWindow::load(const QString& path) {
     CardDocument::Opened opened = CardDocument::open(ToPath(QFileInfo(path).absoluteFilePath()));
-    std::string reason;
-    if (const auto* notRead = std::get_if<core::ReadResult>(&opened)) {
-        reason = core::Describe(*notRead);
-    } else if (const auto* unrecognised = std::get_if<cardformat::Unrecognised>(&opened)) {
-        reason = core::Describe(*unrecognised);
-    } else {
-        m_document.emplace(std::get<CardDocument>(std::move(opened)));
-        showCard();
-        return std::nullopt;
+    if (const auto failure = OpenFailureText(Shown(path).toStdString(), opened)) {
+        return QString::fromStdString(*failure);
     }
-    return Shown(path) + QLatin1Char('\n') + QString::fromStdString(reason);
+    m_document.emplace(std::get<CardDocument>(std::move(opened)));
+    showCard();
+    return std::nullopt;
 }
 
 bool ViewerWindow::openPath(const QString& path) {
@@ -324,23 +315,15 @@ void ViewerWindow::updateActions() {
     m_save->setEnabled(card);
     m_saveAs->setEnabled(card);
     m_import->setEnabled(card);
-    bool inUse = false;
-    bool deleted = false;
-    if (card) {
-        for (const int slot : selectedSaves()) {
-            const cardformat::CardModel& model = m_document->card().model;
-            (model.saves[*model.slot(slot).save].deleted ? deleted : inUse) = true;
-        }
-    }
-    m_export->setEnabled(inUse || deleted);
-    m_delete->setEnabled(inUse);
-    m_restore->setEnabled(deleted);
+    const SelectedKinds selected =
+        card ? KindsOf(m_document->card().model, selectedSaves()) : SelectedKinds{};
+    m_export->setEnabled(selected.inUse || selected.deleted);
+    m_delete->setEnabled(selected.inUse);
+    m_restore->setEnabled(selected.deleted);
     m_undo->setEnabled(card && m_document->canUndo());
     m_redo->setEnabled(card && m_document->canRedo());
-    m_undo->setText(m_undo->isEnabled() ? tr("&Undo %1").arg(Text(m_document->undoName()))
-                                        : tr("&Undo"));
-    m_redo->setText(m_redo->isEnabled() ? tr("&Redo %1").arg(Text(m_document->redoName()))
-                                        : tr("&Redo"));
+    m_undo->setText(Text(UndoText(card ? m_document->undoName() : std::string())));
+    m_redo->setText(Text(RedoText(card ? m_document->redoName() : std::string())));
 }
 
 std::vector<int> ViewerWindow::selectedSaves() const {
@@ -471,7 +454,7 @@ QString ViewerWindow::dialogFolder() const {
 }
 
 QString ViewerWindow::cardName() const {
-    return m_document && !m_document->hasFile() ? Text(ReadCardName(m_readFrom)) : Shown(path());
+    return m_document ? Text(CardName(*m_document, m_readFrom)) : QString();
 }
 
 void ViewerWindow::openFile() {
@@ -527,31 +510,17 @@ void ViewerWindow::saveAs() {
 
 // One message for everything that was not done or is to be known, a line each, after the card's
 // name.
-void ViewerWindow::tell(const QStringList& lines) {
-    if (!lines.isEmpty()) {
-        showFailure(cardName() + QLatin1Char('\n') + lines.join(QLatin1Char('\n')));
+void ViewerWindow::tell(const std::vector<std::string>& lines) {
+    if (const auto text = CardMessage(cardName().toStdString(), lines)) {
+        showFailure(Text(*text));
     }
 }
 
 void ViewerWindow::showImport(const ImportReport& report) {
-    QStringList lines;
-    if (report.blocked) {
-        lines << Text(core::Describe(*report.blocked, core::Edit::Import, core::Audience::Window));
-    }
-    for (const core::ImportNote& note : report.notes) {
-        if (const auto* imported = std::get_if<core::SaveImported>(&note.what)) {
-            for (const cardformat::RemovedSave& removed : imported->removed) {
-                lines << Text(core::DescribeRemoved(removed));
-            }
-            continue;
-        }
-        lines << From(note.source, note.sourceSlot) + QStringLiteral(": ") +
-                     Text(core::Describe(note, core::Audience::Window));
-    }
     if (report.imported > 0) {
         m_notice->setText(Text(core::ImportedText(report.imported)));
     }
-    tell(lines);
+    tell(ImportLines(report));
 }
 
 void ViewerWindow::importFiles() {
@@ -573,30 +542,18 @@ void ViewerWindow::importFiles() {
 }
 
 void ViewerWindow::showEditReport(const EditReport& report, core::Edit edit) {
-    QStringList lines;
-    if (report.blocked) {
-        lines << Text(core::Describe(*report.blocked, edit, core::Audience::Window));
-    }
-    for (const auto& [slot, refusal] : report.refused) {
-        lines << Text(core::Describe(refusal, edit, core::Audience::Window));
-    }
     if (report.done > 0) {
         m_notice->setText(Text(m_document->undoName()));
     }
-    tell(lines);
+    tell(EditLines(report, edit));
 }
 
 void ViewerWindow::deleteSaves() {
     if (!m_document) {
         return;
     }
-    std::vector<int> slots;
-    for (const int slot : selectedSaves()) {
-        const cardformat::CardModel& model = m_document->card().model;
-        if (!model.saves[*model.slot(slot).save].deleted) {
-            slots.push_back(slot);
-        }
-    }
+    const std::vector<int> slots =
+        SlotsFor(core::Edit::Delete, m_document->card().model, selectedSaves());
     if (slots.empty()) {
         return;
     }
@@ -615,13 +572,8 @@ void ViewerWindow::restoreSaves() {
     if (!m_document) {
         return;
     }
-    std::vector<int> slots;
-    for (const int slot : selectedSaves()) {
-        const cardformat::CardModel& model = m_document->card().model;
-        if (model.saves[*model.slot(slot).save].deleted) {
-            slots.push_back(slot);
-        }
-    }
+    const std::vector<int> slots =
+        SlotsFor(core::Edit::Restore, m_document->card().model, selectedSaves());
     if (slots.empty()) {
         return;
     }
@@ -651,21 +603,16 @@ void ViewerWindow::redo() {
 }
 
 void ViewerWindow::showExports(const std::vector<core::ExportNote>& notes) {
-    QStringList lines;
-    int written = 0;
-    for (const core::ExportNote& note : notes) {
-        if (note.written()) {
-            ++written;
-            continue;
-        }
-        const QString about = core::ConcernsTarget(note) ? Shown(note.target) : cardName();
-        lines << about + QStringLiteral(": ") + Text(core::Describe(note, core::Audience::Window));
-    }
-    if (written > 0) {
+    if (const int written = WrittenCount(notes); written > 0) {
         m_notice->setText(Text(core::ExportedText(written)));
     }
-    if (!lines.isEmpty()) {
-        showFailure(lines.join(QLatin1Char('\n')));
+    std::vector<std::string> lines = ExportLines(notes, cardName().toStdString());
+    if (!lines.empty()) {
+        std::string text = std::move(lines.front());
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            text.append("\n").append(lines[i]);
+        }
+        showFailure(Text(text));
     }
 }
 
@@ -678,7 +625,7 @@ void ViewerWindow::exportSaves() {
     if (slots.size() == 1) {
         const auto taken = m_document->takeSave(slots.front());
         if (const auto* refusal = std::get_if<core::TakeRefusal>(&taken)) {
-            tell({Text(core::Describe(*refusal, slots.front()))});
+            tell({core::Describe(*refusal, slots.front())});
             return;
         }
         const auto name = cardformat::saveFileName(std::get<cardformat::SaveData>(taken),
@@ -747,7 +694,7 @@ void ViewerWindow::writeToReader() {
         return;
     }
     if (const auto refusal = reader::RefusalToWrite(m_document->shown())) {
-        tell({Text(*refusal)});
+        tell({*refusal});
         return;
     }
     const QString name = m_document->hasFile() ? QFileInfo(path()).fileName() : cardName();
@@ -903,7 +850,7 @@ void ViewerWindow::dropEvent(QDropEvent* event) {
     }
     const std::vector<std::filesystem::path> files = LocalFiles(data);
     if (!m_document) {
-        if (files.size() == 1) {
+        if (MeaningOfDrop(false, files.size()) == DropMeaning::Open) {
             event->acceptProposedAction();
             openPath(FromPath(files.front()));
         }
@@ -923,7 +870,7 @@ void ViewerWindow::dropEvent(QDropEvent* event) {
             return;
         }
     }
-    if (!files.empty()) {
+    if (MeaningOfDrop(true, files.size()) == DropMeaning::Import) {
         const ImportReport report = m_document->importFiles(files);
         showEdit();
         showImport(report);

@@ -97,7 +97,7 @@ class ViewerWindow final : public QMainWindow {
     bool changesSettled();
     std::vector<int> selectedSaves() const;
     void reselect(const std::vector<int>& rows);
-    void tell(const QStringList& lines);
+    void tell(const std::vector<std::string>& lines);
     void showImport(const ImportReport& report);
     void showEditReport(const EditReport& report, core::Edit edit);
     void showExports(const std::vector<core::ExportNote>& notes);

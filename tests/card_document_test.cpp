@@ -1,6 +1,6 @@
 // The card open in a viewer, without a window: its history of edits and their names, whether it
-// differs from its file, what its file's facts say before and after a save, and the imports and
-// exports a window asks of it.
+// differs from its file, what its file's facts say before and after a save, the imports and
+// exports a window asks of it, and what the window offers and says of them.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "test_save.h"
 #include "test_support.h"
 #include "viewer/card_document.h"
+#include "viewer/edit_texts.h"
 
 namespace {
 
@@ -254,6 +255,89 @@ TEST(CardDocument, ImportsFilesAndCardsAndExportsWhatItShows) {
     const core::ExportNote card =
         document.exportSaveAs(3, cardformat::SaveFormat::Mcs, document.path());
     EXPECT_EQ(std::get<core::ExportClash>(card.what), core::ExportClash::IsCard);
+}
+
+TEST(ViewerEdits, OfferEachEditForTheSavesItApplies) {
+    TempDir dir;
+    CardDocument document = Open(CopyOf(dir, "m1.mcd", "card.mcd"));
+    ASSERT_EQ(document.deleteSaves({3}).done, 1);
+    const cardformat::CardModel& model = document.card().model;
+    ASSERT_TRUE(model.slot(1).save && model.slot(15).save == std::nullopt);
+    const struct {
+        std::vector<int> slots;
+        bool inUse, deleted;
+        std::vector<int> toDelete, toRestore;
+    } cases[] = {
+        {{}, false, false, {}, {}},
+        {{1}, true, false, {1}, {}},
+        {{3}, false, true, {}, {3}},
+        {{3, 1}, true, true, {1}, {3}},
+        // A free slot, and numbers that are no slot's, stand for nothing.
+        {{15, 0, 16, -1}, false, false, {}, {}},
+    };
+    for (const auto& c : cases) {
+        const viewer::SelectedKinds kinds = viewer::KindsOf(model, c.slots);
+        EXPECT_EQ(kinds.inUse, c.inUse) << testing::PrintToString(c.slots);
+        EXPECT_EQ(kinds.deleted, c.deleted) << testing::PrintToString(c.slots);
+        EXPECT_EQ(viewer::SlotsFor(core::Edit::Delete, model, c.slots), c.toDelete);
+        EXPECT_EQ(viewer::SlotsFor(core::Edit::Restore, model, c.slots), c.toRestore);
+    }
+
+    EXPECT_EQ(viewer::UndoText(document.undoName()), "&Undo " + document.undoName());
+    EXPECT_EQ(viewer::UndoText(""), "&Undo");
+    EXPECT_EQ(viewer::RedoText("Delete R&D"), "&Redo Delete R&&D");
+
+    using viewer::DropMeaning;
+    EXPECT_EQ(viewer::MeaningOfDrop(false, 1), DropMeaning::Open);
+    EXPECT_EQ(viewer::MeaningOfDrop(false, 2), DropMeaning::Nothing);
+    EXPECT_EQ(viewer::MeaningOfDrop(true, 1), DropMeaning::Import);
+    EXPECT_EQ(viewer::MeaningOfDrop(true, 3), DropMeaning::Import);
+    EXPECT_EQ(viewer::MeaningOfDrop(true, 0), DropMeaning::Nothing);
+}
+
+TEST(ViewerEdits, SayWhatWasNotDoneALineEachNamingItsFile) {
+    TempDir dir;
+    CardDocument document =
+        Open(CopyOf(dir, "castlevania-symphony-of-the-night.1782.gme", "c.gme"));
+    const fs::path street = CopyOf(dir, "street-fighter-ex2-plus.17782.mcr", "street.mcr");
+    const fs::path m1 = CopyOf(dir, "m1.mcd", "m1.mcd");
+    WriteFile(dir / "notes.txt", Bytes(40, 'x'));
+    const viewer::ImportReport imported = document.importFiles({street, dir / "notes.txt", m1});
+    ASSERT_EQ(imported.notes.size(), 12u);
+    const std::vector<std::string> lines = viewer::ImportLines(imported);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], core::PathToDisplay(dir / "notes.txt") + ": " +
+                            core::Describe(imported.notes[1], core::Audience::Window));
+    EXPECT_EQ(lines[1], core::PathToDisplay(m1) +
+                            ": slot 11: not imported: the save needs 3 "
+                            "blocks, and the card has 2 free blocks");
+    EXPECT_EQ(viewer::CardMessage(viewer::CardName(document, ""), lines),
+              core::PathToDisplay(document.path()) + "\n" + lines[0] + "\n" + lines[1]);
+    EXPECT_EQ(viewer::CardMessage(viewer::CardName(document, ""), {}), std::nullopt);
+
+    int free = 1;
+    while (document.card().model.slot(free).save) {
+        ++free;
+    }
+    const viewer::EditReport refused = document.deleteSaves({free});
+    ASSERT_EQ(refused.refused.size(), 1u);
+    EXPECT_EQ(viewer::EditLines(refused, core::Edit::Delete),
+              std::vector<std::string>{core::Describe(refused.refused[0].second, core::Edit::Delete,
+                                                      core::Audience::Window)});
+
+    // A slot that holds no save is the card's fault; a file not written, the file's.
+    fs::create_directory(dir / "out");
+    std::vector<core::ExportNote> notes =
+        document.exportSaves({3, free}, cardformat::SaveFormat::Mcs, dir / "out");
+    notes.push_back(document.exportSaveAs(3, cardformat::SaveFormat::Raw, dir / "out" / "x"));
+    EXPECT_EQ(viewer::WrittenCount(notes), 1);
+    const std::vector<std::string> exported =
+        viewer::ExportLines(notes, viewer::CardName(document, ""));
+    ASSERT_EQ(exported.size(), 2u);
+    EXPECT_EQ(exported[0], core::PathToDisplay(document.path()) + ": slot " + std::to_string(free) +
+                               ": no save begins in this slot");
+    EXPECT_EQ(exported[1], core::PathToDisplay(dir / "out" / "x") + ": " +
+                               core::Describe(notes[2], core::Audience::Window));
 }
 
 }  // namespace

@@ -167,15 +167,20 @@ TEST(ViewerTexts, NameTheFileAndItsContainerInTheTitle) {
               "m1.mcd - bleem! / raw card image");
     EXPECT_EQ(viewer::WindowTitle("セーブ.gme", cardformat::Container::DexDrive),
               "セーブ.gme - " + std::string(core::ContainerTitle(cardformat::Container::DexDrive)));
+    EXPECT_EQ(viewer::WindowTitle("m1.mcd", cardformat::Container::Raw, true),
+              "m1.mcd* - bleem! / raw card image");
 }
 
 TEST(ViewerTexts, SayWhichFileFailedAndWhyOnALineOfItsOwn) {
     const core::ReadResult empty{core::ReadOutcome::Empty, {}};
     const cardformat::Unrecognised unrecognised{};
-    EXPECT_EQ(viewer::OpenFailureText("C:\\a.mcd", empty), "C:\\a.mcd\n" + core::Describe(empty));
-    EXPECT_EQ(viewer::OpenFailureText("C:\\b.mcd", unrecognised),
+    using Opened = viewer::CardDocument::Opened;
+    EXPECT_EQ(viewer::OpenFailureText("C:\\a.mcd", Opened(empty)),
+              "C:\\a.mcd\n" + core::Describe(empty));
+    EXPECT_EQ(viewer::OpenFailureText("C:\\b.mcd", Opened(unrecognised)),
               "C:\\b.mcd\n" + core::Describe(unrecognised));
-    EXPECT_FALSE(viewer::OpenFailureText("m.mcd", MixedCard()));
+    EXPECT_FALSE(
+        viewer::OpenFailureText("m.mcd", Opened(viewer::CardDocument(MixedCard(), "m.mcd"))));
 
     EXPECT_FALSE(
         viewer::SaveFailureText("a.gme", core::WriteResult{core::WriteOutcome::Written, {}}));

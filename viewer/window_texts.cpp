@@ -6,9 +6,9 @@
 
 namespace viewer {
 
-std::string WindowTitle(std::string_view fileName, cardformat::Container container) {
+std::string WindowTitle(std::string_view fileName, cardformat::Container container, bool modified) {
     std::string title(fileName);
-    return title.append(" - ").append(core::ContainerTitle(container));
+    return title.append(modified ? "* - " : " - ").append(core::ContainerTitle(container));
 }
 
 std::string ReadCardName(std::string_view readerName) {
@@ -34,7 +34,8 @@ std::string Failure(std::string_view path, const std::string& reason) {
 
 }  // namespace
 
-std::optional<std::string> OpenFailureText(std::string_view path, const core::OpenedCard& opened) {
+std::optional<std::string> OpenFailureText(std::string_view path,
+                                           const CardDocument::Opened& opened) {
     if (const auto* notRead = std::get_if<core::ReadResult>(&opened)) {
         return Failure(path, core::Describe(*notRead));
     }

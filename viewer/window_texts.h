@@ -9,6 +9,7 @@
 #include "cardformat/card_file.h"
 #include "core/open_card.h"
 #include "core/save_card.h"
+#include "viewer/card_document.h"
 
 namespace viewer {
 
@@ -16,8 +17,9 @@ namespace viewer {
 inline constexpr char kViewerName[] = "PlayStation Memory Card Viewer";
 
 // The window's title while the card of the file named `fileName` (no folder) is shown:
-// "m1.mcd - bleem! / raw card image".
-std::string WindowTitle(std::string_view fileName, cardformat::Container container);
+// "m1.mcd - bleem! / raw card image", and "m1.mcd* - ..." while the card has changes not saved.
+std::string WindowTitle(std::string_view fileName, cardformat::Container container,
+                        bool modified = false);
 
 // A card read from a reader has no file: "card read from the DexDrive" names it in messages,
 // "Card read from the DexDrive (not saved)" in the title, and "The card read from the DexDrive is
@@ -28,7 +30,8 @@ std::string UnsavedReadQuestion(std::string_view readerName);
 
 // Why the file shown as `path` gave no card: the path, then the reason on a line of its own.
 // None when it gave one.
-std::optional<std::string> OpenFailureText(std::string_view path, const core::OpenedCard& opened);
+std::optional<std::string> OpenFailureText(std::string_view path,
+                                           const CardDocument::Opened& opened);
 // Why the card was not saved as `path`, in the same shape; none when it was.
 std::optional<std::string> SaveFailureText(std::string_view path, const core::SaveResult& result);
 

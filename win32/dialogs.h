@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace win32 {
 
@@ -35,5 +36,21 @@ std::wstring OpenDialog(HWND Form1, std::wstring_view Filter, std::wstring_view 
 std::wstring SaveDialog(HWND Form1, std::wstring_view Filter, std::wstring_view Title,
                         std::wstring_view InitDir, std::wstring_view DefaultFilename,
                         DWORD flags = kSaveFlags);
+
+// A save dialog whose entries name formats: a name typed without an extension takes the chosen
+// entry's. The path chosen (empty when none) and the entry's index from 0.
+struct SaveChoice {
+    std::wstring path;
+    int filter = -1;
+};
+SaveChoice SaveDialogTyped(HWND owner, std::wstring_view filter, std::wstring_view title,
+                           std::wstring_view initDir, std::wstring_view proposed, DWORD flags);
+
+// The files the open dialog's field names once several may be chosen: the one full path, or the
+// folder and then each name, every one ended by a NUL and the list by a second.
+std::vector<std::wstring> ChosenPaths(std::wstring_view field);
+// The full paths of one or more chosen, existing files; none when cancelled.
+std::vector<std::wstring> OpenFilesDialog(HWND owner, std::wstring_view filter,
+                                          std::wstring_view title, std::wstring_view initDir);
 
 }  // namespace win32

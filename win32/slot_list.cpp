@@ -258,13 +258,18 @@ SIZE SlotList::wholeSize() const {
             (header.bottom - header.top) + static_cast<int>(m_rows.size()) * rowHeight + frame};
 }
 
-std::vector<int> SlotList::picked() const {
+std::vector<int> SlotList::selected() const {
     std::vector<int> rows;
     int index = -1;
     while ((index = static_cast<int>(
                 SendMessageW(m_list, LVM_GETNEXTITEM, index, LVNI_SELECTED))) >= 0) {
         rows.push_back(index);
     }
+    return rows;
+}
+
+std::vector<int> SlotList::picked() const {
+    std::vector<int> rows = selected();
     if (rows.empty()) {
         const int focused =
             static_cast<int>(SendMessageW(m_list, LVM_GETNEXTITEM, -1, LVNI_FOCUSED));
@@ -280,6 +285,23 @@ void SlotList::selectAll() {
     all.stateMask = LVIS_SELECTED;
     all.state = LVIS_SELECTED;
     SendMessageW(m_list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&all));
+}
+
+void SlotList::select(const std::vector<int>& rows) {
+    LVITEMW none{};
+    none.stateMask = LVIS_SELECTED;
+    SendMessageW(m_list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                 reinterpret_cast<LPARAM>(&none));
+    for (const int row : rows) {
+        if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size()) {
+            continue;
+        }
+        LVITEMW item{};
+        item.stateMask = LVIS_SELECTED | (row == rows.front() ? LVIS_FOCUSED : 0u);
+        item.state = item.stateMask;
+        SendMessageW(m_list, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                     reinterpret_cast<LPARAM>(&item));
+    }
 }
 
 void SlotList::showTime() {

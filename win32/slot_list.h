@@ -80,7 +80,11 @@ class SlotList {
 
     // The selected rows (0-14), or the one the keys are on when none is.
     std::vector<int> picked() const;
+    // The selected rows alone.
+    std::vector<int> selected() const;
     void selectAll();
+    // Selects `rows` (0-14) alone, the keys on the first of them.
+    void select(const std::vector<int>& rows);
     // The size that shows every row and column whole, scroll bar included.
     SIZE wholeSize() const;
 

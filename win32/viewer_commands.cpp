@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "viewer/edit_texts.h"
+#include "win32/text.h"
+
 namespace win32 {
 
 const CommandRow* FindCommand(WORD id, std::span<const CommandRow> rows) {
@@ -19,6 +22,16 @@ bool Enabled(const CommandRow& row, const ViewState& state) {
             return true;
         case Needs::Card:
             return state.hasCard;
+        case Needs::AnySave:
+            return state.hasCard && (state.saveInUse || state.deletedSave);
+        case Needs::SaveInUse:
+            return state.hasCard && state.saveInUse;
+        case Needs::DeletedSave:
+            return state.hasCard && state.deletedSave;
+        case Needs::Undo:
+            return state.hasCard && !state.undoName.empty();
+        case Needs::Redo:
+            return state.hasCard && !state.redoName.empty();
     }
     return false;
 }
@@ -50,8 +63,13 @@ std::wstring KeyText(Key key) {
     return text;
 }
 
-std::wstring MenuText(const CommandRow& row) {
+std::wstring MenuText(const CommandRow& row, const ViewState& state) {
     std::wstring text(row.label);
+    if (row.command == Command::Undo) {
+        text = Wide(viewer::UndoText(state.undoName));
+    } else if (row.command == Command::Redo) {
+        text = Wide(viewer::RedoText(state.redoName));
+    }
     const std::wstring key = KeyText(row.key);
     if (!key.empty()) {
         text.append(L"\t").append(key);
@@ -91,6 +109,14 @@ HACCEL MakeAccelerators(std::span<const CommandRow> rows) {
 
 void UpdateMenuBar(HMENU bar, const ViewState& state, std::span<const CommandRow> rows) {
     for (const CommandRow& row : rows) {
+        if (row.command == Command::Undo || row.command == Command::Redo) {
+            std::wstring text = MenuText(row, state);
+            MENUITEMINFOW item{};
+            item.cbSize = sizeof(item);
+            item.fMask = MIIM_STRING;
+            item.dwTypeData = text.data();
+            SetMenuItemInfoW(bar, static_cast<UINT>(row.command), FALSE, &item);
+        }
         EnableMenuItem(bar, static_cast<UINT>(row.command),
                        MF_BYCOMMAND | (Enabled(row, state) ? MF_ENABLED : MF_GRAYED));
     }

@@ -1,8 +1,6 @@
 // The viewer's two reader commands: a card read from a reader is shown as a card without a file,
 // which Save As gives one; the card shown is written onto the card in a reader.
 
-#include <filesystem>
-
 #include "reader/outcome_text.h"
 #include "viewer/card_document.h"
 #include "viewer/window_texts.h"
@@ -13,6 +11,9 @@
 namespace win32 {
 
 void ViewerWindow::readFromReader() {
+    if (!changesSettled()) {
+        return;
+    }
     const ReaderRun run = RunReaderDialog(m_hwnd, m_lastReader, nullptr, {});
     if (!run.outcome) {
         return;
@@ -27,24 +28,22 @@ void ViewerWindow::readFromReader() {
         return;
     }
     m_readFrom = reader::DisplayName(run.choice.kind);
-    m_card = viewer::CardDocument::unsaved(cardformat::makeCard(read.value())).shown();
-    m_path.clear();
+    m_document.emplace(viewer::CardDocument::unsaved(cardformat::makeCard(read.value())));
     showCard();
-    SetWindowTextW(m_hwnd, Wide(viewer::UnsavedTitle(m_readFrom)).c_str());
 }
 
 void ViewerWindow::writeToReader() {
-    if (!m_card) {
+    if (!m_document) {
         return;
     }
-    const std::string name = m_path.empty()
-                                 ? viewer::ReadCardName(m_readFrom)
-                                 : Utf8(std::filesystem::path(m_path).filename().wstring());
-    if (const auto refusal = reader::RefusalToWrite(*m_card)) {
+    const cardformat::CardFile& shown = m_document->shown();
+    const std::string name = m_document->hasFile() ? Utf8(m_document->path().filename().wstring())
+                                                   : viewer::ReadCardName(m_readFrom);
+    if (const auto refusal = reader::RefusalToWrite(shown)) {
         showFailure(Wide(name + "\n" + *refusal));
         return;
     }
-    const ReaderRun run = RunReaderDialog(m_hwnd, m_lastReader, &m_card->card, name);
+    const ReaderRun run = RunReaderDialog(m_hwnd, m_lastReader, &shown.card, name);
     if (!run.outcome) {
         return;
     }

@@ -8,15 +8,19 @@
 #include <filesystem>
 #include <vector>
 
+#include "cardformat/save_file_name.h"
 #include "core/describe.h"
-#include "core/open_card.h"
+#include "core/output_name.h"
 #include "core/save_card.h"
+#include "viewer/card_rows.h"
+#include "viewer/edit_texts.h"
 #include "viewer/file_filters.h"
 #include "viewer/window_texts.h"
 #include "win32/dialogs.h"
 #include "win32/list_font.h"
 #include "win32/program.h"
 #include "win32/text.h"
+#include "win32/viewer_dialogs.h"
 #include "win32/window_proc.h"
 
 namespace win32 {
@@ -26,12 +30,17 @@ namespace {
 constexpr wchar_t kClassName[] = L"CardViewer";
 constexpr int kIdList = 100;
 constexpr int kIdStatus = 101;
-constexpr int kHealthPart = 1;  // of the status bar; a click on it shows the problems
+// The status bar's parts: the free blocks, the health (a click on it shows the problems), and
+// what the last action did.
+constexpr int kHealthPart = 1;
+constexpr int kNoticePart = 2;
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // The size of a window that shows no card yet, at 96 dots per inch.
 constexpr SIZE kEmptySize{720, 480};
-// Save As asks before it replaces a file; a new file needs no question.
+// Save As and an export ask before they replace a file; a new file needs no question.
 constexpr DWORD kSaveAsFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+
+namespace fs = std::filesystem;
 
 std::wstring FullPath(const std::wstring& path) {
     const DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
@@ -162,19 +171,20 @@ void ViewerWindow::placeControls() {
 }
 
 std::optional<std::wstring> ViewerWindow::load(const std::wstring& path) {
-    std::vector<std::uint8_t> buffer;
-    core::OpenedCard opened = core::OpenCardFile(std::filesystem::path(path), buffer);
     const std::wstring full = FullPath(path);
+    viewer::CardDocument::Opened opened = viewer::CardDocument::open(fs::path(full));
     if (const auto failure = viewer::OpenFailureText(Utf8(full), opened)) {
         return Wide(*failure);
     }
-    m_card = std::move(std::get<cardformat::CardFile>(opened));
-    m_path = full;
+    m_document.emplace(std::get<viewer::CardDocument>(std::move(opened)));
     showCard();
     return std::nullopt;
 }
 
 bool ViewerWindow::openPath(const std::wstring& path) {
+    if (!changesSettled()) {
+        return false;
+    }
     const std::optional<std::wstring> failure = load(path);
     if (failure) {
         showFailure(*failure);
@@ -187,40 +197,112 @@ void ViewerWindow::showFailure(const std::wstring& text) {
 }
 
 void ViewerWindow::showCard() {
-    const cardformat::CardFile& file = *m_card;
-    m_list.show(file);
-    SetText(m_hwnd, viewer::WindowTitle(Utf8(FileNameOf(m_path)), file.located.container));
-    showStatus();
-    updateCommands();
+    showEdit();
     if (!m_fitted) {
         fitToCard();
     }
 }
 
+// What the document shows now: the list, the title with its mark of changes not saved, the
+// status bar and the commands. Nothing is selected afterwards.
+void ViewerWindow::showEdit() {
+    const cardformat::CardFile& file = m_document->shown();
+    m_list.show(file);
+    SetText(m_hwnd, m_document->hasFile()
+                        ? viewer::WindowTitle(Utf8(FileNameOf(path())), file.located.container,
+                                              m_document->modified())
+                        : viewer::UnsavedTitle(m_readFrom));
+    m_notice.clear();
+    showStatus();
+    updateCommands();
+}
+
 void ViewerWindow::showStatus() {
-    if (!m_card) {
+    if (!m_document) {
         SendMessageW(m_status, SB_SIMPLE, TRUE, 0);
         return;
     }
-    const std::wstring free = Wide(core::FreeBlocksText(m_card->card.model.freeBlocks));
-    const std::wstring health = Wide(core::HealthText(core::ProblemsOf(*m_card).size()));
-    // The free blocks take what their text needs; the health the rest.
+    const cardformat::CardFile& file = m_document->shown();
+    const std::wstring free = Wide(core::FreeBlocksText(file.card.model.freeBlocks));
+    const std::wstring health = Wide(core::HealthText(core::ProblemsOf(file).size()));
+    // The free blocks and the health take what their texts need; the notice the rest.
     HDC dc = GetDC(m_status);
     HGDIOBJ old = SelectObject(dc, m_statusFont);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, free.c_str(), static_cast<int>(free.size()), &size);
+    const auto width = [dc, this](const std::wstring& text) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx) + MulDiv(24, static_cast<int>(m_dpi), 96);
+    };
+    const int freeWidth = width(free);
+    const int parts[] = {freeWidth, freeWidth + width(health), -1};
     SelectObject(dc, old);
     ReleaseDC(m_status, dc);
-    const int parts[] = {size.cx + MulDiv(24, static_cast<int>(m_dpi), 96), -1};
     SendMessageW(m_status, SB_SIMPLE, FALSE, 0);
-    SendMessageW(m_status, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(parts));
+    SendMessageW(m_status, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(parts));
     SendMessageW(m_status, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(free.c_str()));
     SendMessageW(m_status, SB_SETTEXTW, kHealthPart, reinterpret_cast<LPARAM>(health.c_str()));
+    SendMessageW(m_status, SB_SETTEXTW, kNoticePart, reinterpret_cast<LPARAM>(m_notice.c_str()));
 }
 
+void ViewerWindow::setNotice(std::wstring text) {
+    m_notice = std::move(text);
+    SendMessageW(m_status, SB_SETTEXTW, kNoticePart, reinterpret_cast<LPARAM>(m_notice.c_str()));
+}
+
+// The bar's own menus stay offered: only their commands change.
 void ViewerWindow::updateCommands() {
-    UpdateMenuBar(m_menu, ViewState{m_card.has_value()});
-    DrawMenuBar(m_hwnd);
+    UpdateMenuBar(m_menu, viewState());
+}
+
+ViewState ViewerWindow::viewState() const {
+    ViewState state;
+    if (!m_document) {
+        return state;
+    }
+    state.hasCard = true;
+    const viewer::SelectedKinds selected =
+        viewer::KindsOf(m_document->card().model, selectedSaves());
+    state.saveInUse = selected.inUse;
+    state.deletedSave = selected.deleted;
+    state.undoName = m_document->undoName();
+    state.redoName = m_document->redoName();
+    return state;
+}
+
+std::vector<int> ViewerWindow::selectedSaves() const {
+    if (!m_document) {
+        return {};
+    }
+    return viewer::SaveSlots(m_list.rows(), m_document->card().model, m_list.selected());
+}
+
+std::wstring ViewerWindow::path() const {
+    return m_document ? m_document->path().wstring() : std::wstring();
+}
+
+bool ViewerWindow::changesSettled() {
+    if (!m_document || !m_document->modified()) {
+        return true;
+    }
+    const std::wstring question =
+        Wide(m_document->hasFile() ? core::UnsavedQuestion(Utf8(FileNameOf(path())))
+                                   : viewer::UnsavedReadQuestion(m_readFrom));
+    switch (AskUnsaved(m_hwnd, question, Wide(viewer::kViewerName))) {
+        case Unsaved::Save:
+            save();
+            return !m_document->modified();
+        case Unsaved::Discard:
+            return true;
+        case Unsaved::Cancel:
+            break;
+    }
+    return false;
+}
+
+void ViewerWindow::tell(const std::vector<std::string>& lines) {
+    if (const auto text = viewer::CardMessage(viewer::CardName(*m_document, m_readFrom), lines)) {
+        showFailure(Wide(*text));
+    }
 }
 
 // The first card sizes the window to show all its rows and columns, as far as the screen allows.
@@ -244,8 +326,8 @@ void ViewerWindow::fitToCard() {
 }
 
 std::wstring ViewerWindow::dialogFolder() const {
-    if (!m_path.empty()) {
-        return FolderOf(m_path);
+    if (m_document && m_document->hasFile()) {
+        return FolderOf(path());
     }
     PWSTR documents = nullptr;
     std::wstring folder;
@@ -258,7 +340,7 @@ std::wstring ViewerWindow::dialogFolder() const {
 
 void ViewerWindow::run(Command command) {
     const CommandRow* row = FindCommand(static_cast<WORD>(command));
-    if (row == nullptr || !Enabled(*row, ViewState{m_card.has_value()})) {
+    if (row == nullptr || !Enabled(*row, viewState())) {
         return;
     }
     switch (command) {
@@ -268,8 +350,27 @@ void ViewerWindow::run(Command command) {
         case Command::Reload:
             reload();
             break;
+        case Command::Save:
+            save();
+            break;
         case Command::SaveAs:
             saveAs();
+            break;
+        case Command::Import:
+            importFiles();
+            break;
+        case Command::Export:
+            exportSaves();
+            break;
+        case Command::Undo:
+        case Command::Redo:
+            undo(command == Command::Undo);
+            break;
+        case Command::Delete:
+            editSaves(core::Edit::Delete);
+            break;
+        case Command::Restore:
+            editSaves(core::Edit::Restore);
             break;
         case Command::Quit:
             SendMessageW(m_hwnd, WM_CLOSE, 0, 0);
@@ -301,21 +402,169 @@ void ViewerWindow::openFile() {
 }
 
 void ViewerWindow::reload() {
-    if (m_path.empty()) {
-        return;  // a card read from a reader has no file to read again
+    if (m_document && m_document->hasFile()) {
+        openPath(path());  // a card read from a reader has no file to read again
     }
-    openPath(m_path);
+}
+
+void ViewerWindow::save() {
+    if (!m_document->hasFile()) {
+        saveAs();  // a card read from a reader is saved where the user says
+        return;
+    }
+    const core::SaveResult result = m_document->save();
+    if (const auto failure = viewer::SaveFailureText(Utf8(path()), result)) {
+        showFailure(Wide(*failure));
+        return;
+    }
+    showEdit();
+    setNotice(Wide(core::SavedText(Utf8(FileNameOf(path())), false)));
 }
 
 void ViewerWindow::saveAs() {
-    const std::wstring target = SaveDialog(m_hwnd, Wide(viewer::SaveFilter()), L"Save the card as",
-                                           dialogFolder(), FileNameOf(m_path), kSaveAsFlags);
-    if (target.empty()) {
+    // The dialog asks before it accepts the name of a file that exists, the open one included.
+    const SaveChoice choice =
+        SaveDialogTyped(m_hwnd, Wide(viewer::SaveFilter()), L"Save the card as", dialogFolder(),
+                        FileNameOf(path()), kSaveAsFlags);
+    if (choice.path.empty()) {
         return;
     }
-    const core::SaveResult result = core::SaveCardAs(*m_card, std::filesystem::path(target));
-    if (const auto failure = viewer::SaveFailureText(Utf8(target), result)) {
+    const fs::path target = viewer::SaveAsPath(fs::path(choice.path), choice.filter);
+    const core::SaveResult result = m_document->saveAs(target);
+    if (const auto failure = viewer::SaveFailureText(core::PathToDisplay(target), result)) {
         showFailure(Wide(*failure));
+        return;
+    }
+    showEdit();
+    setNotice(Wide(core::SavedText(Utf8(FileNameOf(path())), true)));
+}
+
+void ViewerWindow::importFiles() {
+    const std::vector<std::wstring> files = OpenFilesDialog(
+        m_hwnd, Wide(viewer::ImportFilter()), L"Import saves or cards", dialogFolder());
+    if (files.empty()) {
+        return;
+    }
+    const std::vector<fs::path> paths(files.begin(), files.end());
+    const viewer::ImportReport report = m_document->importFiles(paths);
+    showEdit();
+    showImport(report);
+}
+
+void ViewerWindow::showImport(const viewer::ImportReport& report) {
+    if (report.imported > 0) {
+        setNotice(Wide(core::ImportedText(report.imported)));
+    }
+    tell(viewer::ImportLines(report));
+}
+
+// Delete or Restore of the selected saves that it applies to; the rows stay selected.
+void ViewerWindow::editSaves(core::Edit edit) {
+    const std::vector<int> slots =
+        viewer::SlotsFor(edit, m_document->card().model, selectedSaves());
+    if (slots.empty()) {
+        return;
+    }
+    const std::vector<int> rows = m_list.selected();
+    const viewer::EditReport report = edit == core::Edit::Delete ? m_document->deleteSaves(slots)
+                                                                 : m_document->restoreSaves(slots);
+    showEdit();
+    m_list.select(rows);
+    updateCommands();
+    if (report.done > 0) {
+        setNotice(Wide(m_document->undoName()));
+    }
+    tell(viewer::EditLines(report, edit));
+}
+
+void ViewerWindow::undo(bool back) {
+    if (back) {
+        m_document->undo();
+    } else {
+        m_document->redo();
+    }
+    showEdit();
+}
+
+void ViewerWindow::exportSaves() {
+    const std::vector<int> slots = selectedSaves();
+    if (slots.empty()) {
+        return;
+    }
+    if (slots.size() == 1) {
+        const auto taken = m_document->takeSave(slots.front());
+        if (const auto* refusal = std::get_if<core::TakeRefusal>(&taken)) {
+            tell({core::Describe(*refusal, slots.front())});
+            return;
+        }
+        const auto name = cardformat::saveFileName(std::get<cardformat::SaveData>(taken),
+                                                   cardformat::SaveFormat::Mcs);
+        const std::wstring proposed =
+            std::holds_alternative<std::string>(name) ? Wide(std::get<std::string>(name)) : L"";
+        const SaveChoice choice =
+            SaveDialogTyped(m_hwnd, Wide(viewer::ExportFilter()), L"Export the save",
+                            dialogFolder(), proposed, kSaveAsFlags);
+        if (choice.path.empty()) {
+            return;
+        }
+        const viewer::ExportChoice chosen =
+            viewer::ExportChoiceFor(fs::path(choice.path), choice.filter);
+        showExports({m_document->exportSaveAs(slots.front(), chosen.format, chosen.path)});
+        return;
+    }
+    std::vector<std::wstring> formats;
+    for (const std::string& format : viewer::ExportFormatNames()) {
+        formats.push_back(Wide(format));
+    }
+    const FolderChoice into = ChooseFolderAndItem(m_hwnd, L"Export saves into", dialogFolder(),
+                                                  L"The format of their files:", formats);
+    const auto format = viewer::ExportFormatAt(into.item);
+    if (into.folder.empty() || !format) {
+        return;
+    }
+    showExports(m_document->exportSaves(slots, *format, fs::path(into.folder)));
+}
+
+void ViewerWindow::showExports(const std::vector<core::ExportNote>& notes) {
+    if (const int written = viewer::WrittenCount(notes); written > 0) {
+        setNotice(Wide(core::ExportedText(written)));
+    }
+    std::wstring text;
+    for (const std::string& line :
+         viewer::ExportLines(notes, viewer::CardName(*m_document, m_readFrom))) {
+        text.append(text.empty() ? L"" : L"\n").append(Wide(line));
+    }
+    if (!text.empty()) {
+        showFailure(text);
+    }
+}
+
+// Files from Explorer: imported into the card shown, or one opened as the card to show.
+void ViewerWindow::dropFiles(HDROP drop) {
+    std::vector<fs::path> files;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring path(length + 1, L'\0');
+        path.resize(DragQueryFileW(drop, i, path.data(), length + 1));
+        if (!path.empty()) {
+            files.emplace_back(path);
+        }
+    }
+    DragFinish(drop);
+    SetForegroundWindow(m_hwnd);
+    switch (viewer::MeaningOfDrop(m_document.has_value(), files.size())) {
+        case viewer::DropMeaning::Open:
+            openPath(files.front().wstring());
+            break;
+        case viewer::DropMeaning::Import: {
+            const viewer::ImportReport report = m_document->importFiles(files);
+            showEdit();
+            showImport(report);
+            break;
+        }
+        case viewer::DropMeaning::Nothing:
+            break;
     }
 }
 
@@ -346,8 +595,10 @@ void ViewerWindow::copyRows() {
 }
 
 void ViewerWindow::showProblems() {
-    std::wstring title = WindowText(m_hwnd);
-    MessageBoxW(m_hwnd, Wide(viewer::ProblemsText(*m_card)).c_str(), title.c_str(),
+    const cardformat::CardFile& file = m_document->shown();
+    const std::wstring title =
+        Wide(viewer::WindowTitle(Utf8(FileNameOf(path())), file.located.container));
+    MessageBoxW(m_hwnd, Wide(viewer::ProblemsText(file)).c_str(), title.c_str(),
                 MB_OK | MB_ICONINFORMATION);
 }
 
@@ -361,6 +612,13 @@ LRESULT ViewerWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NOTIFY: {
             const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
             LRESULT result = 0;
+            if (header.hwndFrom == m_list.handle() && header.code == LVN_ITEMCHANGED) {
+                const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+                if ((change.uChanged & LVIF_STATE) != 0 &&
+                    ((change.uNewState ^ change.uOldState) & LVIS_SELECTED) != 0) {
+                    updateCommands();
+                }
+            }
             if (m_list.onNotify(header, result)) {
                 return result;
             }
@@ -370,20 +628,13 @@ LRESULT ViewerWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         }
-        case WM_DROPFILES: {
-            auto drop = reinterpret_cast<HDROP>(wParam);
-            // One card at a time: the first of the files dropped.
-            const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
-            std::wstring path(length + 1, L'\0');
-            const UINT copied = DragQueryFileW(drop, 0, path.data(), length + 1);
-            DragFinish(drop);
-            path.resize(copied);
-            if (!path.empty()) {
-                SetForegroundWindow(m_hwnd);
-                openPath(path);
-            }
+        case WM_DROPFILES:
+            dropFiles(reinterpret_cast<HDROP>(wParam));
             return 0;
-        }
+        // Before a menu opens, and before a key runs its command: the commands as they are now.
+        case WM_INITMENU:
+            updateCommands();
+            return 0;
         case WM_SIZE:
             placeControls();
             return 0;
@@ -398,7 +649,11 @@ LRESULT ViewerWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                          SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
-        // WM_CLOSE: the window closes at once, as nothing of the card shown is unsaved.
+        case WM_CLOSE:
+            if (changesSettled()) {
+                DestroyWindow(m_hwnd);
+            }
+            return 0;
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;

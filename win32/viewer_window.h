@@ -1,17 +1,24 @@
 #pragma once
 
-// The card viewer's window: the list of the card shown, its free blocks and health in the status
-// bar, and the commands of viewer_commands.h. It only reads cards; Save As is the one thing that
-// writes a file, through the suite's one safe write.
+// The card viewer's window: the list of the card shown, its free blocks, health and the word of
+// the last action in the status bar, and the commands of viewer_commands.h. The card is a
+// viewer::CardDocument: the window asks it for every edit and every file written (Save, Save As,
+// the exports), which go through the suite's one safe write, and asks before changes not saved
+// are lost.
 
 #include <windows.h>
+// After windows.h, which it needs: HDROP.
+#include <shellapi.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cardformat/card_file.h"
+#include "core/describe.h"
 #include "reader/session.h"
+#include "viewer/card_document.h"
 #include "win32/slot_list.h"
 #include "win32/viewer_commands.h"
 
@@ -35,10 +42,12 @@ class ViewerWindow {
     // The commands' keys, before the message goes anywhere else.
     bool preTranslate(const MSG& message);
 
-    // Shows the card in the file at `path` in place of the one shown. When there is none, the
-    // card shown stays and the text that says why (naming the file) is returned.
+    // Shows the card in the file at `path` in place of the one shown, whatever its changes. When
+    // there is none, the card shown stays and the text that says why (naming the file) is
+    // returned.
     std::optional<std::wstring> load(const std::wstring& path);
-    // load(), and a message with the reason when there is no card.
+    // load() once the changes of the card shown are saved or given up (changesSettled), and a
+    // message with the reason when there is no card.
     bool openPath(const std::wstring& path);
     void showFailure(const std::wstring& text);
 
@@ -53,13 +62,32 @@ class ViewerWindow {
     void placeControls();
     void showCard();
     void showStatus();
+    void showEdit();
     void updateCommands();
+    ViewState viewState() const;
     void fitToCard();
+    std::wstring path() const;
     std::wstring dialogFolder() const;
+    // The slots where the selected rows' saves begin.
+    std::vector<int> selectedSaves() const;
+    // True when the card has no changes left to lose: none, saved, or given up; false when the
+    // user cancels or the save fails.
+    bool changesSettled();
+    void setNotice(std::wstring text);
+    // A message of the card's path and `lines`, when there are any.
+    void tell(const std::vector<std::string>& lines);
 
     void openFile();
     void reload();
+    void save();
     void saveAs();
+    void importFiles();
+    void exportSaves();
+    void editSaves(core::Edit edit);
+    void undo(bool back);
+    void showImport(const viewer::ImportReport& report);
+    void showExports(const std::vector<core::ExportNote>& notes);
+    void dropFiles(HDROP drop);
     void copyRows();
     void showProblems();
     // In viewer_reader.cpp: a card read from a reader is shown without a file; the card shown is
@@ -75,8 +103,8 @@ class ViewerWindow {
     HFONT m_statusFont = nullptr;
     UINT m_dpi = USER_DEFAULT_SCREEN_DPI;
     SlotList m_list;
-    std::optional<cardformat::CardFile> m_card;
-    std::wstring m_path;  // the full path of the card's file
+    std::optional<viewer::CardDocument> m_document;  // its path is the full path of its file
+    std::wstring m_notice;  // what the last action did, until the card changes
     bool m_fitted = false;
     std::optional<reader::ReaderChoice> m_lastReader;  // offered again
     std::string m_readFrom;                            // the reader of a card shown without a file

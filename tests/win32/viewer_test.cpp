@@ -121,19 +121,22 @@ TEST(ViewerCommands, HaveTheQtViewersKeysEachOnce) {
         Command command;
         std::wstring key;
     } cases[] = {
-        {Command::Open, L"Ctrl+O"},         {Command::Reload, L"F5"},
-        {Command::SaveAs, L"Ctrl+Shift+S"}, {Command::Quit, L"Ctrl+Q"},
-        {Command::SelectAll, L"Ctrl+A"},    {Command::Copy, L"Ctrl+C"},
-        {Command::Problems, L"Ctrl+I"},     {Command::ReadFromReader, L""},
-        {Command::WriteToReader, L""},
+        {Command::Open, L"Ctrl+O"},       {Command::Reload, L"F5"},
+        {Command::Save, L"Ctrl+S"},       {Command::SaveAs, L"Ctrl+Shift+S"},
+        {Command::Import, L"Ctrl+I"},     {Command::Export, L"Ctrl+E"},
+        {Command::ReadFromReader, L""},   {Command::WriteToReader, L""},
+        {Command::Quit, L"Ctrl+Q"},       {Command::Undo, L"Ctrl+Z"},
+        {Command::Redo, L"Ctrl+Shift+Z"}, {Command::SelectAll, L"Ctrl+A"},
+        {Command::Copy, L"Ctrl+C"},       {Command::Delete, L"Del"},
+        {Command::Restore, L""},          {Command::Problems, L"Ctrl+Shift+I"},
     };
     ASSERT_EQ(std::size(cases), win32::kCommands.size());
     for (const auto& c : cases) {
         const win32::CommandRow* row = win32::FindCommand(static_cast<WORD>(c.command));
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(win32::KeyText(row->key), c.key);
-        EXPECT_EQ(win32::MenuText(*row), c.key.empty() ? std::wstring(row->label)
-                                                       : std::wstring(row->label) + L"\t" + c.key);
+        EXPECT_EQ(win32::MenuText(*row),
+                  std::wstring(row->label) + (c.key.empty() ? L"" : L"\t") + c.key);
     }
     EXPECT_EQ(win32::KeyText({}), L"");
     EXPECT_EQ(win32::KeyText({FALT, VK_DELETE}), L"Alt+Del");
@@ -142,11 +145,12 @@ TEST(ViewerCommands, HaveTheQtViewersKeysEachOnce) {
     EXPECT_EQ(win32::FindCommand(IDCANCEL), nullptr);
 
     HACCEL keys = win32::MakeAccelerators();
-    ACCEL table[16] = {};
-    const int count = CopyAcceleratorTableW(keys, table, 16);
+    ACCEL table[32] = {};
+    const int count = CopyAcceleratorTableW(keys, table, 32);
     DestroyAcceleratorTable(keys);
-    const auto keyed = std::count_if(std::begin(cases), std::end(cases),
-                                     [](const auto& c) { return !c.key.empty(); });
+    const auto keyed =
+        std::count_if(win32::kCommands.begin(), win32::kCommands.end(),
+                      [](const win32::CommandRow& row) { return row.key.virtualKey != 0; });
     ASSERT_EQ(count, static_cast<int>(keyed));
     for (int i = 0; i < count; ++i) {
         for (int j = i + 1; j < count; ++j) {
@@ -161,18 +165,66 @@ TEST(ViewerCommands, OfferWhatNeedsACardOnlyWithOne) {
     HMENU bar = win32::MakeMenuBar();
     ASSERT_EQ(GetMenuItemCount(bar), static_cast<int>(win32::kMenuTitles.size()));
     for (const bool hasCard : {false, true}) {
-        win32::UpdateMenuBar(bar, {hasCard});
+        win32::UpdateMenuBar(bar, {.hasCard = hasCard});
         for (const win32::CommandRow& row : win32::kCommands) {
             const UINT state = GetMenuState(bar, static_cast<UINT>(row.command), MF_BYCOMMAND);
             ASSERT_NE(state, static_cast<UINT>(-1)) << "not in the menus";
             const bool offered = (state & MF_GRAYED) == 0;
-            EXPECT_EQ(offered, hasCard || row.needs == win32::Needs::Nothing);
-            EXPECT_EQ(offered, win32::Enabled(row, {hasCard}));
+            EXPECT_EQ(offered, (hasCard && row.needs == win32::Needs::Card) ||
+                                   row.needs == win32::Needs::Nothing);
+            EXPECT_EQ(offered, win32::Enabled(row, {.hasCard = hasCard}));
         }
     }
     wchar_t text[64] = {};
     GetMenuStringW(bar, static_cast<UINT>(win32::Command::SaveAs), text, 64, MF_BYCOMMAND);
     EXPECT_STREQ(text, L"Save &As...\tCtrl+Shift+S");
+    DestroyMenu(bar);
+}
+
+// The edits are offered for what is selected and for the history, and only with a card: the
+// state a card no longer shown left behind offers nothing.
+TEST(ViewerCommands, OfferEachEditForWhatItApplies) {
+    using win32::Command;
+    const struct {
+        const char* what;
+        win32::ViewState state;
+        std::vector<Command> offered;
+    } cases[] = {
+        {"nothing selected", {.hasCard = true}, {}},
+        {"a save in use", {.hasCard = true, .saveInUse = true}, {Command::Export, Command::Delete}},
+        {"a deleted save",
+         {.hasCard = true, .deletedSave = true},
+         {Command::Export, Command::Restore}},
+        {"both",
+         {.hasCard = true, .saveInUse = true, .deletedSave = true},
+         {Command::Export, Command::Delete, Command::Restore}},
+        {"an edit made", {.hasCard = true, .undoName = "Delete A"}, {Command::Undo}},
+        {"an edit taken back", {.hasCard = true, .redoName = "Delete A"}, {Command::Redo}},
+        {"no card",
+         {.saveInUse = true, .deletedSave = true, .undoName = "Delete A", .redoName = "B"},
+         {}},
+    };
+    const Command edits[] = {Command::Export, Command::Delete, Command::Restore, Command::Undo,
+                             Command::Redo};
+    for (const auto& c : cases) {
+        for (const Command command : edits) {
+            const bool expected =
+                std::find(c.offered.begin(), c.offered.end(), command) != c.offered.end();
+            EXPECT_EQ(win32::Enabled(*win32::FindCommand(static_cast<WORD>(command)), c.state),
+                      expected)
+                << c.what << ", command " << static_cast<int>(command);
+        }
+    }
+
+    // Undo and Redo name their edits in the menu, an "&" of a name shown as itself.
+    HMENU bar = win32::MakeMenuBar();
+    win32::UpdateMenuBar(bar, {.hasCard = true, .undoName = "Delete R&D"});
+    wchar_t text[64] = {};
+    GetMenuStringW(bar, static_cast<UINT>(Command::Undo), text, 64, MF_BYCOMMAND);
+    EXPECT_STREQ(text, L"&Undo Delete R&&D\tCtrl+Z");
+    GetMenuStringW(bar, static_cast<UINT>(Command::Redo), text, 64, MF_BYCOMMAND);
+    EXPECT_STREQ(text, L"&Redo\tCtrl+Shift+Z");
+    EXPECT_NE(GetMenuState(bar, static_cast<UINT>(Command::Redo), MF_BYCOMMAND) & MF_GRAYED, 0u);
     DestroyMenu(bar);
 }
 

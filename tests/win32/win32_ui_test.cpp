@@ -1,5 +1,5 @@
 // The parts of the Windows front end that decide something on their own: the dialogs' filter
-// list and result, the outline cut from the selector's picture, and texts crossing to UTF-16.
+// list and results, the outline cut from the selector's picture, and texts crossing to UTF-16.
 
 #include <gtest/gtest.h>
 #include <objbase.h>
@@ -42,6 +42,25 @@ TEST(ChosenPath, IsTheFieldUpToItsEndWithoutOuterSpaces) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(win32::ChosenPath(c.field), c.chosen);
+    }
+}
+
+TEST(ChosenPaths, AreTheOnePathOrTheFolderJoinedToEachName) {
+    const struct {
+        std::wstring field;
+        std::vector<std::wstring> chosen;
+    } cases[] = {
+        {L"C:\\cards\\a.mcs\0\0"s, {L"C:\\cards\\a.mcs"}},
+        {L"C:\\cards\0a.mcs\0b c.psv\0\0garbage"s, {L"C:\\cards\\a.mcs", L"C:\\cards\\b c.psv"}},
+        // At a drive's root the folder ends in its separator already.
+        {L"C:\\\0a.mcs\0b.mcd\0\0"s, {L"C:\\a.mcs", L"C:\\b.mcd"}},
+        // A field that fills its room to the end, without the second NUL.
+        {L"Z:\\x\0a.mcs"s, {L"Z:\\x\\a.mcs"}},
+        {L"\0\0"s, {}},
+        {L""s, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(win32::ChosenPaths(c.field), c.chosen);
     }
 }
 

@@ -93,9 +93,9 @@ other="$E2E_SAMPLES/street-fighter-ex2-plus.17782.mcr"
 start_sim "$other"
 dialog=$(reader_dialog 'Write Card to Reader' w)
 question=$(w32_wait_message cardview.exe "$VIEWER")
-# Save As wrote a copy: the card shown is still the one read.
-asked="The card in the reader holds saves that card read from the DexDrive does not, which"
-asked+=" would be lost: BASLUS-01105SYSTEM (slot 1)"
+# Save As gave the card read its file: the question names it.
+asked="The card in the reader holds saves that read.mcd does not, which would be lost:"
+asked+=" BASLUS-01105SYSTEM (slot 1)"
 grep -qF "$asked" <<<"$question" || e2e_fail "the question does not name the card and the saves: $question"
 box=$(e2e_wait_window "$(e2e_title "$VIEWER")")
 e2e_focus "$box"
