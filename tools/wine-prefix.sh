@@ -21,3 +21,15 @@ memcard_wine_prefix() {
     done
     return 1
 }
+
+# memcard_free_com_port: sets PORT to the first COM port from COM3 on that the prefix does not name
+# yet, and PORT_LINK to the link in the prefix that would name it (wine maps COMn to the device
+# that $WINEPREFIX/dosdevices/comN points to).
+memcard_free_com_port() {
+    local number=3
+    while [ -e "$WINEPREFIX/dosdevices/com$number" ] || [ -L "$WINEPREFIX/dosdevices/com$number" ]; do
+        number=$((number + 1))
+    done
+    PORT="COM$number"
+    PORT_LINK="$WINEPREFIX/dosdevices/com$number"
+}

@@ -22,13 +22,9 @@ sim_pid=
 link=
 
 # The first COM port the prefix does not name yet.
-port_number=3
-while [ -e "$WINEPREFIX/dosdevices/com$port_number" ] ||
-    [ -L "$WINEPREFIX/dosdevices/com$port_number" ]; do
-    port_number=$((port_number + 1))
-done
-readonly PORT="COM$port_number"
-link="$WINEPREFIX/dosdevices/com$port_number"
+memcard_free_com_port
+readonly PORT
+link=$PORT_LINK
 
 # start_sim CARD [OPTIONS...]: a simulated DexDrive with CARD in it behind $PORT; its card goes
 # to $E2E_WORK/saved when it stops.

@@ -58,13 +58,9 @@ source "$(dirname "$0")/../../../tools/wine-prefix.sh"
 memcard_wine_prefix "$work/wine.log" 2>>"$work/wine.log" || fail "wine could not make its prefix"
 
 # The first COM port the prefix does not name yet; the link is made anew for each simulator.
-port_number=3
-while [ -e "$WINEPREFIX/dosdevices/com$port_number" ] ||
-    [ -L "$WINEPREFIX/dosdevices/com$port_number" ]; do
-    port_number=$((port_number + 1))
-done
-readonly PORT="COM$port_number"
-link="$WINEPREFIX/dosdevices/com$port_number"
+memcard_free_com_port
+readonly PORT
+link=$PORT_LINK
 
 # start_sim READER [OPTIONS...]: a simulated reader behind $PORT; its card goes to $work/saved
 # when it stops.
