@@ -623,13 +623,11 @@ void ViewerWindow::exportSaves() {
     }
     const std::filesystem::path folder = ToPath(dialogFolder());
     if (slots.size() == 1) {
-        const auto taken = m_document->takeSave(slots.front());
-        if (const auto* refusal = std::get_if<core::TakeRefusal>(&taken)) {
+        const auto name = ProposedExportName(*m_document, slots.front());
+        if (const auto* refusal = std::get_if<core::TakeRefusal>(&name)) {
             tell({core::Describe(*refusal, slots.front())});
             return;
         }
-        const auto name = cardformat::saveFileName(std::get<cardformat::SaveData>(taken),
-                                                   cardformat::SaveFormat::Mcs);
         const QString proposed = FromPath(folder / core::PathFromUtf8(std::get<std::string>(name)));
         const ui::EditorDialogs::SaveChoice choice = m_dialogs.saveFileTyped(
             this, Text(ExportFilter()), tr("Export the save"), dialogFolder(), proposed);

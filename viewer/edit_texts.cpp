@@ -1,5 +1,6 @@
 #include "viewer/edit_texts.h"
 
+#include "cardformat/save_file_name.h"
 #include "core/output_name.h"
 #include "viewer/window_texts.h"
 
@@ -120,6 +121,18 @@ int WrittenCount(const std::vector<core::ExportNote>& notes) {
         written += note.written() ? 1 : 0;
     }
     return written;
+}
+
+std::variant<std::string, core::TakeRefusal> ProposedExportName(const CardDocument& document,
+                                                                int slot) {
+    auto taken = document.takeSave(slot);
+    if (auto* refusal = std::get_if<core::TakeRefusal>(&taken)) {
+        return *refusal;
+    }
+    auto name = cardformat::saveFileName(std::get<cardformat::SaveData>(taken),
+                                         cardformat::SaveFormat::Mcs);
+    auto* text = std::get_if<std::string>(&name);
+    return text != nullptr ? std::move(*text) : std::string();
 }
 
 std::optional<std::string> CardMessage(std::string_view cardName,

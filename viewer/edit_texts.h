@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "cardformat/card_model.h"
@@ -47,6 +48,11 @@ std::string CardName(const CardDocument& document, std::string_view readFrom);
 std::vector<std::string> ExportLines(const std::vector<core::ExportNote>& notes,
                                      std::string_view cardName);
 int WrittenCount(const std::vector<core::ExportNote>& notes);
+
+// The file name an export of the save that begins at `slot` proposes, NAME.mcs (empty where the
+// save's name makes none), or why the save cannot be taken out.
+std::variant<std::string, core::TakeRefusal> ProposedExportName(const CardDocument& document,
+                                                                int slot);
 
 // The message of an edit's lines: the card's name (CardName), then each line on a line of its
 // own; none without a line.

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "cardformat/save_file_name.h"
 #include "core/describe.h"
 #include "core/output_name.h"
 #include "core/save_card.h"
@@ -492,15 +491,12 @@ void ViewerWindow::exportSaves() {
         return;
     }
     if (slots.size() == 1) {
-        const auto taken = m_document->takeSave(slots.front());
-        if (const auto* refusal = std::get_if<core::TakeRefusal>(&taken)) {
+        const auto name = viewer::ProposedExportName(*m_document, slots.front());
+        if (const auto* refusal = std::get_if<core::TakeRefusal>(&name)) {
             tell({core::Describe(*refusal, slots.front())});
             return;
         }
-        const auto name = cardformat::saveFileName(std::get<cardformat::SaveData>(taken),
-                                                   cardformat::SaveFormat::Mcs);
-        const std::wstring proposed =
-            std::holds_alternative<std::string>(name) ? Wide(std::get<std::string>(name)) : L"";
+        const std::wstring proposed = Wide(std::get<std::string>(name));
         const SaveChoice choice =
             SaveDialogTyped(m_hwnd, Wide(viewer::ExportFilter()), L"Export the save",
                             dialogFolder(), proposed, kSaveAsFlags);
