@@ -45,6 +45,10 @@ expect "1 10 11 12 13 14 15" delete "$dir/save.gme" 1
 expect "$dir/save.gme $dir/save.vmp" restore "$dir/sa"
 expect "$dir/save.gme $dir/save.vmp" import "$dir/save.gme" "$dir/sa"
 expect "device-read device-write" dev
+# A reader's port is a serial device or tcp:, never a file of the folder.
+expect "tcp:" device-read --port t
+expect "tcp:" device-write --port=tc
+expect "" device-read --port "$dir/sa"
 expect "vgs vmp" convert --to v
 expect "dexdrive" convert --from=d
 expect "mcd mcr mem" batch --from bleem --to m
