@@ -320,15 +320,15 @@ std::optional<UsageError> Take(const OptionRow& row, const std::string& name,
                 return Error("unknown save format '" + *value + "' (choose from " +
                              SaveFormatNames() + ")");
             }
-            if (invocation.as != nullptr) {
-                return Error("option '" + name + "' given twice");
+            if (auto error = once(invocation.as != nullptr)) {
+                return error;
             }
             invocation.as = named;
             return std::nullopt;
         }
         case Option::Directory:
-            if (invocation.directory) {
-                return Error("option '" + name + "' given twice");
+            if (auto error = once(invocation.directory.has_value())) {
+                return error;
             }
             invocation.directory = *value;
             return std::nullopt;
