@@ -69,16 +69,9 @@ ConverterWindow::~ConverterWindow() {
 }
 
 bool ConverterWindow::open() {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
     const std::wstring className = Wide(m_profile.windowName);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = RouteToWindow<ConverterWindow>;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = className.c_str();
-    RegisterClassExW(&windowClass);
+    HINSTANCE instance = RegisterWindowClass<ConverterWindow>(
+        className.c_str(), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
 
     m_hwnd = CreateWindowExW(kWindowExStyle, className.c_str(), Wide(m_profile.caption).c_str(),
                              kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, nullptr,

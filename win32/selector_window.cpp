@@ -61,15 +61,8 @@ formFrontEnd::~formFrontEnd() {
 }
 
 bool formFrontEnd::open() {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = RouteToWindow<formFrontEnd>;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    windowClass.lpszClassName = kClassName;
-    RegisterClassExW(&windowClass);
+    HINSTANCE instance = RegisterWindowClass<formFrontEnd>(
+        kClassName, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 
     m_hwnd = CreateWindowExW(WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, kClassName,
                              Wide(selector::kCaption).c_str(), kWindowStyle, 0, 0,

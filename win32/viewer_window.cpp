@@ -93,15 +93,8 @@ ViewerWindow::~ViewerWindow() {
 }
 
 bool ViewerWindow::create() {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = RouteToWindow<ViewerWindow>;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kClassName;
-    RegisterClassExW(&windowClass);
+    HINSTANCE instance =
+        RegisterWindowClass<ViewerWindow>(kClassName, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
 
     m_menu = MakeMenuBar();
     m_keys = MakeAccelerators();

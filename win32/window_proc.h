@@ -28,4 +28,20 @@ LRESULT CALLBACK RouteToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     return window->onMessage(message, wParam, lParam);
 }
 
+// Registers the class `name` of this program's windows of type Window, with the arrow cursor and
+// `background`; returns the program's instance, which CreateWindowExW takes with the class.
+template <class Window>
+HINSTANCE RegisterWindowClass(const wchar_t* name, HBRUSH background) {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = RouteToWindow<Window>;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    windowClass.hbrBackground = background;
+    windowClass.lpszClassName = name;
+    RegisterClassExW(&windowClass);
+    return instance;
+}
+
 }  // namespace win32
