@@ -80,6 +80,16 @@ e2e_start "$E2E_BIN/cardview"
 win=$(e2e_wait_window "$(e2e_title 'PlayStation Memory Card Viewer')")
 sleep 0.8
 shot cardview-empty.png "$win"
+# The reader dialog, as File > Read Card from Reader... opens it (no reader is asked before Read).
+e2e_focus "$win"
+e2e_key alt+f
+sleep 0.3
+e2e_key d
+dialog=$(e2e_wait_window "$(e2e_title 'Read Card from Reader')")
+sleep 0.5
+shot cardview-reader-dialog.png "$dialog"
+e2e_key Escape
+e2e_wait_gone "$dialog"
 kill "$E2E_PID"
 e2e_wait_exit "$E2E_PID"
 # Editing a copy of the card: its File menu, then a save deleted and the Edit menu that undoes it.
