@@ -347,10 +347,12 @@ TEST(DeviceWrite, StopsBetweenFramesAtCtrlCAndSaysHowFarItWrote) {
     const fs::path saved = dir / "reader-card.sim";
     // A write of 1024 frames then takes over 5 s, its directory read a third of a second.
     SimulatedReader sim(ReaderKind::DexDrive, kBlank, saved, {"--reply-delay", "5"});
+    // One interrupt, as a terminal sends: without --foreground, timeout signals the program and
+    // then its whole process group, and a second interrupt rightly ends the program at once.
     const Finished finished = testsupport::RunProgram(
         "/usr/bin/timeout",
-        {"--preserve-status", "-s", "INT", "1.5", CARDCONV_PATH, "device-write", "--reader",
-         "dexdrive", "--port", sim.port(), kSaves.string()},
+        {"--foreground", "--preserve-status", "-s", "INT", "1.5", CARDCONV_PATH, "device-write",
+         "--reader", "dexdrive", "--port", sim.port(), kSaves.string()},
         kDeadline);
     sim.stop();
     EXPECT_EQ(finished.exitCode, 1) << finished.err;
