@@ -25,12 +25,9 @@ using testsupport::Bytes;
 using testsupport::Cardconv;
 using testsupport::Outcome;
 using testsupport::ReadFile;
+using testsupport::ReadSample;
 using testsupport::TempDir;
 using testsupport::WriteFile;
-
-Bytes Sample(const char* name) {
-    return ReadFile(testsupport::SamplesDir() / name);
-}
 
 Bytes Text(const std::string& text) {
     return Bytes(text.begin(), text.end());
@@ -40,7 +37,8 @@ Bytes Text(const std::string& text) {
 // save's directory frame, a cartridge's 54 bytes begin with the save's name.
 // The raw sample save in the file of another format, as the save files' writer makes it.
 Bytes SaveAs(cardformat::SaveFormat format) {
-    const auto read = cardformat::readSaveFile(Sample("BASLUS-00958GS2-7"), "BASLUS-00958GS2-7");
+    const auto read =
+        cardformat::readSaveFile(ReadSample("BASLUS-00958GS2-7"), "BASLUS-00958GS2-7");
     return *cardformat::writeSaveFile(std::get<cardformat::SaveFileRead>(read).save, format);
 }
 
@@ -162,11 +160,11 @@ void Check(const Case& c) {
 }
 
 TEST(CardconvCareful, AnswersEachCommandLineAsAShellUserExpects) {
-    const Bytes castle = Sample("castlevania-symphony-of-the-night.1782.gme");
-    const Bytes tenSaves = Sample("MemoryCard2-1.mcd");
-    const Bytes m1 = Sample("m1.mcd");
-    const Bytes fighter = Sample("street-fighter-ex2-plus.17782.mcr");
-    const Bytes suikoden = Unsigned(Sample("suikoden-2.psp-signature.vmp"));
+    const Bytes castle = ReadSample("castlevania-symphony-of-the-night.1782.gme");
+    const Bytes tenSaves = ReadSample("MemoryCard2-1.mcd");
+    const Bytes m1 = ReadSample("m1.mcd");
+    const Bytes fighter = ReadSample("street-fighter-ex2-plus.17782.mcr");
+    const Bytes suikoden = Unsigned(ReadSample("suikoden-2.psp-signature.vmp"));
     const std::string warnUnsigned =
         "cardconv: @s.vmp: warning: the .vmp file is not signed: a PSP or Vita will refuse it; "
         "its card was converted all the same\n";
@@ -249,14 +247,14 @@ TEST(CardconvCareful, AnswersEachCommandLineAsAShellUserExpects) {
          "source itself to write it anew)\n",
          {{"s.vmp"}}},
         {"a DexDrive file cut short is made whole",
-         {{"cut.gme", Sample("castlevania-symphony-of-the-night.1368.gme")}},
+         {{"cut.gme", ReadSample("castlevania-symphony-of-the-night.1368.gme")}},
          {"convert", "--to", "gme", "@cut.gme", "-o", "@whole.gme"},
          0,
          "@cut.gme -> @whole.gme\n",
          "",
          {{"whole.gme", "cut.gme", Container::DexDrive, 134976}}},
         {"a bare image named .gme takes the name of its format",
-         {{"tony.gme", Sample("tony-hawks-pro-skater-4.24197.gme")}},
+         {{"tony.gme", ReadSample("tony-hawks-pro-skater-4.24197.gme")}},
          {"convert", "--to", "mcd", "@tony.gme"},
          0,
          "@tony.gme -> @tony.mcd\n",
@@ -282,14 +280,14 @@ TEST(CardconvCareful, AnswersEachCommandLineAsAShellUserExpects) {
          {},
          {"junk.mcd"}},
         {"a raw save is a single save",
-         {{"BASLUS-00958GS2-7", Sample("BASLUS-00958GS2-7")}},
+         {{"BASLUS-00958GS2-7", ReadSample("BASLUS-00958GS2-7")}},
          {"info", "@BASLUS-00958GS2-7"},
          1,
          "",
          "cardconv: @BASLUS-00958GS2-7: " + single,
          {}},
         {"a PS3 save is a single save",
-         {{"save.PSV", Sample("BASLUS-009584753322D37.PSV")}},
+         {{"save.PSV", ReadSample("BASLUS-009584753322D37.PSV")}},
          {"check", "@save.PSV"},
          1,
          "",
@@ -364,9 +362,9 @@ TEST(CardconvCareful, AnswersEachCommandLineAsAShellUserExpects) {
 // A script reads one object per FILE, in order, and tells by "error" which were no cards.
 TEST(CardconvCareful, InfoAsJsonAnswersEveryFile) {
     TempDir dir;
-    WriteFile(dir / "m1.mcd", Sample("m1.mcd"));
+    WriteFile(dir / "m1.mcd", ReadSample("m1.mcd"));
     WriteFile(dir / "notes.mcd", Text("junk\n"));
-    WriteFile(dir / "blank.mcd", Sample("blank.mcd"));
+    WriteFile(dir / "blank.mcd", ReadSample("blank.mcd"));
     const std::vector<std::string> names{"m1.mcd", "notes.mcd", "missing.mcd", "blank.mcd"};
     std::vector<std::string> args{"info", "--json"};
     for (const std::string& name : names) {

@@ -28,6 +28,7 @@ using testsupport::Bytes;
 using testsupport::Cardconv;
 using testsupport::Outcome;
 using testsupport::ReadFile;
+using testsupport::ReadSample;
 using testsupport::TempDir;
 using testsupport::WriteFile;
 
@@ -37,14 +38,10 @@ constexpr const char* kSuikoden = "BASLUS-00958GS2-7";
 // Two saves in slots 1 and 2, 13 free blocks.
 constexpr const char* kCastlevania = "castlevania-symphony-of-the-night.1782.gme";
 
-Bytes Sample(const char* name) {
-    return ReadFile(testsupport::SamplesDir() / name);
-}
-
 // A writable copy of a sample in `dir`: the samples are read-only, and so would a copy be.
 fs::path Copy(const TempDir& dir, const char* sample, const std::string& as = {}) {
     const fs::path path = dir / (as.empty() ? std::string(sample) : as);
-    WriteFile(path, Sample(sample));
+    WriteFile(path, ReadSample(sample));
     return path;
 }
 
@@ -99,14 +96,14 @@ std::vector<SaveFileCase> SaveFileCases() {
     const TempDir dir;
     const fs::path m1 = Copy(dir, "m1.mcd");
     const cardformat::SaveData dash = SaveOf(m1, 2);  // BASLUS-00603-DASH00, 1 block
-    const Bytes psv = Sample(kPsv);
-    const Bytes raw = Sample(kRaw);
+    const Bytes psv = ReadSample(kPsv);
+    const Bytes raw = ReadSample(kRaw);
     std::vector<SaveFileCase> cases{
         {"psv written by a PS3 tool", kPsv, psv, kSuikoden, ""},
         {"raw named after the save", kRaw, raw, kSuikoden, ""},
         {"raw named after a game's file", "suikoden-2.BASLUS-00958GS2-7.srm", raw, kSuikoden, ""},
         {"a whole card", "street-fighter-ex2-plus.17782.mcr",
-         Sample("street-fighter-ex2-plus.17782.mcr"), "BASLUS-01105SYSTEM", ""},
+         ReadSample("street-fighter-ex2-plus.17782.mcr"), "BASLUS-01105SYSTEM", ""},
     };
     for (const SaveFormat format : {SaveFormat::Mcs, SaveFormat::Ps1, SaveFormat::Psx,
                                     SaveFormat::Mcb, SaveFormat::Mcx, SaveFormat::Pda}) {
@@ -312,7 +309,7 @@ TEST(CardconvImport, KeepsTheContainersOwnPartsOrWritesTheOutputNamed) {
     EXPECT_EQ(vmpAfter.card.model.freeBlocks, 0);
 
     const fs::path mem = dir / "card.mem";
-    WriteFile(mem, testsupport::Concat(testsupport::VgsHeaderBytes(), Sample("blank.mcd")));
+    WriteFile(mem, testsupport::Concat(testsupport::VgsHeaderBytes(), ReadSample("blank.mcd")));
     EXPECT_EQ(Cardconv({"import", S(mem), S(raw)}).exitCode, 0);
     EXPECT_EQ(CardAt(mem).header, testsupport::VgsHeaderBytes());
 

@@ -19,10 +19,7 @@ using cardformat::Container;
 using testsupport::Bytes;
 using testsupport::Concat;
 namespace fs = std::filesystem;
-
-Bytes Sample(const char* name) {
-    return testsupport::ReadFile(testsupport::SamplesDir() / name);
-}
+using testsupport::ReadSample;
 
 struct SampleContainer {
     const char* file;
@@ -40,7 +37,7 @@ class SampleContainerTest : public testing::TestWithParam<SampleContainer> {};
 // Every sample's container is found by what the file holds, whatever its name says.
 TEST_P(SampleContainerTest, IsFoundByContent) {
     const SampleContainer& expected = GetParam();
-    const Bytes file = Sample(expected.file);
+    const Bytes file = ReadSample(expected.file);
     for (const char* extension : {".gme", ".mcd", ".vmp", ".txt", ""}) {
         const auto found = cardformat::LocateImage(file, extension);
         ASSERT_TRUE(std::holds_alternative<cardformat::LocatedImage>(found)) << extension;
@@ -70,7 +67,7 @@ TEST(LocateImage, RefusesWhatNoContainerHoldsAndSaysWhatItFound) {
     const Bytes image = testsupport::TestCard().bytes();
     Bytes vgsHeaderOnly = testsupport::VgsHeaderBytes();  // "VgsM", but no image behind it
     Bytes dexOtherHeader = Concat(testsupport::PatternBytes(3904), image);  // neither magic nor 0
-    Bytes vmpWrongSize = Sample("suikoden-2.psp-signature.vmp");
+    Bytes vmpWrongSize = ReadSample("suikoden-2.psp-signature.vmp");
     vmpWrongSize[4] = 0x81;  // the header-size field
     for (const Bytes& file :
          {Bytes{}, Bytes{'M', 'C', 0, 0, 0}, vgsHeaderOnly, dexOtherHeader, vmpWrongSize}) {
@@ -116,7 +113,7 @@ TEST(LocateImage, TellsTextFromOtherBytes) {
 // A card through every pair of containers comes back byte for byte, and a .vmp written on the
 // way carries a valid signature.
 TEST(Rewrap, EveryContainerToEveryOtherKeepsTheCard) {
-    const Bytes card = Sample("m1.mcd");
+    const Bytes card = ReadSample("m1.mcd");
     cardformat::RewrapBuffers buffers;
     for (const cardformat::ContainerRow& from : cardformat::kContainers) {
         std::vector<std::uint8_t> header;
@@ -143,14 +140,14 @@ TEST(Rewrap, EveryContainerToEveryOtherKeepsTheCard) {
 
 TEST(Rewrap, KeepsADexDriveFilesCommentsAndAVmpsSeed) {
     cardformat::RewrapBuffers buffers;
-    const Bytes dex = Sample("gran-turismo.26537-output.gme");
+    const Bytes dex = ReadSample("gran-turismo.26537-output.gme");
     const auto intoDex = cardformat::PlanRewrap(dex, {Container::DexDrive, ".gme", {}}, buffers);
     const auto& dexPlan = std::get<cardformat::ConversionPlan>(intoDex);
     EXPECT_TRUE(std::equal(dexPlan.header.begin() + 0x40, dexPlan.header.end(), dex.begin() + 0x40))
         << "the per-slot comments";
 
     // A PSP's own file, written again as .vmp, comes out as the very same file.
-    const Bytes vmp = Sample("suikoden-2.psp-signature.vmp");
+    const Bytes vmp = ReadSample("suikoden-2.psp-signature.vmp");
     const auto intoVmp = cardformat::PlanRewrap(vmp, {Container::Vmp, ".vmp", {}}, buffers);
     const auto& vmpPlan = std::get<cardformat::ConversionPlan>(intoVmp);
     EXPECT_EQ(Concat(Bytes(vmpPlan.header.begin(), vmpPlan.header.end()),
@@ -161,7 +158,7 @@ TEST(Rewrap, KeepsADexDriveFilesCommentsAndAVmpsSeed) {
 
 TEST(Rewrap, TurnsDownWhatItWasNotAskedFor) {
     cardformat::RewrapBuffers buffers;
-    const Bytes raw = Sample("m1.mcd");
+    const Bytes raw = ReadSample("m1.mcd");
     using Reason = cardformat::Rejection::Reason;
     const auto reasonOf = [&](const Bytes& file, const cardformat::RewrapRequest& request) {
         const auto planned = cardformat::PlanRewrap(file, request, buffers);
@@ -174,7 +171,7 @@ TEST(Rewrap, TurnsDownWhatItWasNotAskedFor) {
 
 // A file that stops inside a save: the card is completed, and the file names what it lost.
 TEST(ReadCardFile, NamesTheBlocksAFileCutShortHasLost) {
-    const Bytes whole = Sample("gran-turismo.26537-output.gme");
+    const Bytes whole = ReadSample("gran-turismo.26537-output.gme");
     const Bytes cut(whole.begin(), whole.begin() + 3904 + 3 * 8192 + 100);
     const auto read = cardformat::ReadCardFile(cut, ".gme");
     const auto& card = std::get<cardformat::CardFile>(read);
@@ -201,7 +198,7 @@ TEST(ReadCardFile, NamesTheBlocksAFileCutShortHasLost) {
 }
 
 TEST(ReadCardFile, ReportsAVmpWhoseSignatureDoesNotMatch) {
-    Bytes vmp = Sample("suikoden-2.zero-seed-signature.vmp");
+    Bytes vmp = ReadSample("suikoden-2.zero-seed-signature.vmp");
     EXPECT_TRUE(
         std::get<cardformat::CardFile>(cardformat::ReadCardFile(vmp, ".vmp")).problems.empty());
     vmp[0x80 + 5000] ^= 1;
@@ -229,7 +226,7 @@ TEST(BuildOwnHeader, GivesBackTheFileAndTheCardsComments) {
         EXPECT_EQ(Concat(header, card.card.image), file) << path.filename();
     }
 
-    const Bytes dex = Sample("gran-turismo.26537.gme");
+    const Bytes dex = ReadSample("gran-turismo.26537.gme");
     const auto result = cardformat::ReadCardFile(dex, ".gme");
     const auto& read = std::get<cardformat::CardFile>(result);
     cardformat::Card edited = read.card;

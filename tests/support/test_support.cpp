@@ -93,6 +93,10 @@ fs::path SamplesDir() {
     return fs::path(MEMCARD_SAMPLES_DIR);
 }
 
+Bytes ReadSample(const char* name) {
+    return ReadFile(SamplesDir() / name);
+}
+
 std::vector<fs::path> SampleCards() {
     std::vector<fs::path> cards;
     for (const auto& entry : fs::directory_iterator(SamplesDir())) {

@@ -30,6 +30,9 @@ void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
 // The folder of the real-world sample cards.
 std::filesystem::path SamplesDir();
 
+// The bytes of the sample file `name`.
+Bytes ReadSample(const char* name);
+
 // The whole cards among the samples, by name and in name order: the files that end in .mcd, .mcr,
 // .gme or .vmp. The single saves beside them are not cards.
 std::vector<std::filesystem::path> SampleCards();
