@@ -33,3 +33,22 @@ memcard_free_com_port() {
     PORT="COM$number"
     PORT_LINK="$WINEPREFIX/dosdevices/com$number"
 }
+
+# memcard_serve_reader OUT ERR ARGS...: starts card_reader_sim ($READER_SIM) with ARGS in the
+# background, its pid in SIM_PID, and links $PORT_LINK to the pseudo-terminal it serves, which it
+# prints as its first line to OUT; what it complains of is added to ERR. Fails when it has
+# printed no port after 10 s.
+memcard_serve_reader() {
+    local out=$1 err=$2
+    shift 2
+    # Emptied here, not by the redirection, which may come after the wait below has looked.
+    : >"$out"
+    "$READER_SIM" "$@" >"$out" 2>>"$err" &
+    SIM_PID=$!
+    local deadline=$((SECONDS + 10))
+    until [ "$(wc -l <"$out")" -ge 1 ]; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+    ln -sfn "$(head -n1 "$out")" "$PORT_LINK"
+}

@@ -29,17 +29,12 @@ link=$PORT_LINK
 # start_sim CARD [OPTIONS...]: a simulated DexDrive with CARD in it behind $PORT; its card goes
 # to $E2E_WORK/saved when it stops.
 start_sim() {
-    : >"$E2E_WORK/sim.out"
-    "$READER_SIM" --reader dexdrive --card "$1" --save "$E2E_WORK/saved" "${@:2}" \
-        >"$E2E_WORK/sim.out" 2>>"$E2E_ARTIFACTS/sim.err" &
-    sim_pid=$!
+    local served=0
+    memcard_serve_reader "$E2E_WORK/sim.out" "$E2E_ARTIFACTS/sim.err" --reader dexdrive \
+        --card "$1" --save "$E2E_WORK/saved" "${@:2}" || served=$?
+    sim_pid=$SIM_PID
     E2E_PIDS+=("$sim_pid")
-    local deadline=$((SECONDS + 10))
-    until [ "$(wc -l <"$E2E_WORK/sim.out")" -ge 1 ]; do
-        [ $SECONDS -lt $deadline ] || e2e_fail "the simulator printed no port"
-        sleep 0.1
-    done
-    ln -sfn "$(head -n1 "$E2E_WORK/sim.out")" "$link"
+    [ "$served" -eq 0 ] || e2e_fail "the simulator printed no port"
 }
 
 stop_sim() {

@@ -65,16 +65,11 @@ link=$PORT_LINK
 # start_sim READER [OPTIONS...]: a simulated reader behind $PORT; its card goes to $work/saved
 # when it stops.
 start_sim() {
-    # Emptied here, not by the redirection, which may come after the wait below has looked.
-    : >"$work/sim.out"
-    "$READER_SIM" --reader "$1" --save "$work/saved" "${@:2}" >"$work/sim.out" 2>"$work/sim.err" &
-    sim_pid=$!
-    local deadline=$((SECONDS + 10))
-    until [ "$(wc -l <"$work/sim.out")" -ge 1 ]; do
-        [ $SECONDS -lt $deadline ] || fail "the simulator printed no port"
-        sleep 0.1
-    done
-    ln -sfn "$(head -n1 "$work/sim.out")" "$link"
+    local served=0
+    memcard_serve_reader "$work/sim.out" "$work/sim.err" --reader "$1" --save "$work/saved" \
+        "${@:2}" || served=$?
+    sim_pid=$SIM_PID
+    [ "$served" -eq 0 ] || fail "the simulator printed no port"
 }
 
 # windows_path UNIX_PATH: the path as a Windows program sees it (drive Z: is the Linux root).
