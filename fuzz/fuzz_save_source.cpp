@@ -2,17 +2,46 @@
 // first byte is the length of the file's name that follows it, the rest is the file. A card file
 // brings each save in use on it, in slot order, or says why it leaves one out; a save file its
 // one save; anything else is refused for what it is not. Every save brought goes on a formatted
-// card and comes back out the same.
+// card and comes back out the same. A file that is no card is said to hold a save just where the
+// save readers find one.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "cardformat/card_edit.h"
+#include "cardformat/card_layout.h"
+#include "core/open_card.h"
 #include "core/output_name.h"
 #include "core/save_transfer.h"
 #include "fuzz_save_check.h"
+
+namespace {
+
+// A file that is no card is said to hold a save when the save readers read one from it, or
+// when it is a raw save whose name its file's name does not give; the save has from 1 to 15
+// blocks, all in the file.
+void CheckSighting(cardformat::ByteView file, const std::string& name,
+                   cardformat::Unrecognised unrecognised) {
+    using fuzzcheck::Require;
+    core::LookForSave(unrecognised, file, std::filesystem::path(name));
+    const auto read = cardformat::readSaveFile(file, name);
+    const auto* refusal = std::get_if<cardformat::SaveFileRefusal>(&read);
+    const bool unnamedRaw = refusal != nullptr && refusal->format == cardformat::SaveFormat::Raw &&
+                            refusal->why.kind == cardformat::SaveRefusal::Kind::Unnamable;
+    Require(unrecognised.save.has_value() == (refusal == nullptr || unnamedRaw),
+            "a save is seen where the save readers find one");
+    if (unrecognised.save) {
+        const int blocks = unrecognised.save->blocks;
+        Require(blocks >= 1 && blocks <= 15 &&
+                    static_cast<std::size_t>(blocks) * cardformat::kBlockSize <= file.size(),
+                "a save seen has from 1 to 15 blocks, all in the file");
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace cardformat;
@@ -29,6 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto brought = core::SaveSourceOf(file, name);
     const auto card = ReadCardFile(file, core::AsciiExtension(name));
+    if (const auto* unrecognised = std::get_if<Unrecognised>(&card)) {
+        CheckSighting(file, name, *unrecognised);
+    }
     if (const auto* refusal = std::get_if<SaveFileRefusal>(&brought)) {
         Require(!std::holds_alternative<CardFile>(card), "a card file is never refused");
         const auto direct = readSaveFile(file, name);
