@@ -1,7 +1,5 @@
 #include "cli/command_line.h"
 
-#include "reader/session.h"
-
 #include <algorithm>
 #include <array>
 
@@ -142,7 +140,8 @@ constexpr std::string_view kClosing =
     "Outputs are written whole or not at all; a read-only output is left as it is,\n"
     "and one that holds a different card too unless -f.\n"
     "Exit status: 0 when every file converted (info: was read as a card; check: is\n"
-    "healthy; device-read, device-write: the card was read or written and checked),\n"
+    "healthy; export, import, delete, restore: every save was moved and the card\n"
+    "written; device-read, device-write: the card was read or written and checked),\n"
     "1 when any was not, lost card data or has a problem, 2 on a usage error.\n";
 
 // The help's two columns: the names, then what they mean.
