@@ -21,20 +21,6 @@ constexpr int kPsvMagicWeight = 4;
 constexpr std::array kLayoutsByPreference{SaveLayout::Psv, SaveLayout::Mcs,
                                           SaveLayout::ActionReplay, SaveLayout::Raw};
 
-std::size_t headerSize(SaveLayout layout) {
-    switch (layout) {
-        case SaveLayout::Mcs:
-            return kMcsHeaderSize;
-        case SaveLayout::ActionReplay:
-            return kActionReplayHeaderSize;
-        case SaveLayout::Psv:
-            return kPsvHeaderSize;
-        case SaveLayout::Raw:
-            break;
-    }
-    return 0;
-}
-
 int score(SaveLayout layout, ByteView file) {
     const std::size_t header = headerSize(layout);
     int points = 0;
@@ -81,6 +67,20 @@ std::variant<SaveFileRead, SaveFileRefusal> asRead(SaveFormat format,
 }
 
 }  // namespace
+
+std::size_t headerSize(SaveLayout layout) {
+    switch (layout) {
+        case SaveLayout::Mcs:
+            return kMcsHeaderSize;
+        case SaveLayout::ActionReplay:
+            return kActionReplayHeaderSize;
+        case SaveLayout::Psv:
+            return kPsvHeaderSize;
+        case SaveLayout::Raw:
+            break;
+    }
+    return 0;
+}
 
 const SaveFormatRow* saveFormatNamed(std::string_view name) {
     const auto found = std::find_if(kSaveFormats.begin(), kSaveFormats.end(),

@@ -46,6 +46,9 @@ constexpr const SaveFormatRow& saveFormatRow(SaveFormat format) {
     return kSaveFormats[static_cast<std::size_t>(format)];
 }
 
+// The bytes a file in `layout` holds before its first block; none for a raw save.
+std::size_t headerSize(SaveLayout layout);
+
 // The format a command line names ("mcs", "psv", ...); nullptr for none.
 const SaveFormatRow* saveFormatNamed(std::string_view name);
 

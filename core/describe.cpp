@@ -372,20 +372,6 @@ std::string ReadAs(cardformat::SaveFormat format) {
                                  : "read as " + std::string(row.extension);
 }
 
-std::size_t HeaderSizeOf(cardformat::SaveLayout layout) {
-    switch (layout) {
-        case cardformat::SaveLayout::Mcs:
-            return 128;
-        case cardformat::SaveLayout::ActionReplay:
-            return 54;
-        case cardformat::SaveLayout::Psv:
-            return 0x84;
-        case cardformat::SaveLayout::Raw:
-            break;
-    }
-    return 0;
-}
-
 constexpr std::string_view kBadName = "its name is empty, longer than 20 characters or not ASCII";
 constexpr std::string_view kNoTitle = "its first block does not begin with \"SC\" (nor \"sc\")";
 
@@ -393,7 +379,7 @@ std::string Why(const cardformat::SaveRefusal& why, cardformat::SaveFormat forma
     const cardformat::SaveLayout layout = cardformat::saveFormatRow(format).layout;
     switch (why.kind) {
         case SaveKind::WrongSize: {
-            const std::size_t header = HeaderSizeOf(layout);
+            const std::size_t header = cardformat::headerSize(layout);
             return "its " + std::to_string(why.size) + " bytes are not " +
                    (header == 0 ? std::string()
                                 : "a " + std::to_string(header) + "-byte header and ") +
