@@ -330,11 +330,15 @@ std::vector<int> ViewerWindow::selectedSaves() const {
     if (!m_document) {
         return {};
     }
+    return SaveSlots(m_model->rows(), m_document->card().model, selectedRows());
+}
+
+std::vector<int> ViewerWindow::selectedRows() const {
     std::vector<int> rows;
     for (const QModelIndex& row : m_table->selectionModel()->selectedRows()) {
         rows.push_back(row.row());
     }
-    return SaveSlots(m_model->rows(), m_document->card().model, rows);
+    return rows;
 }
 
 void ViewerWindow::reselect(const std::vector<int>& rows) {
@@ -479,9 +483,8 @@ void ViewerWindow::save() {
         saveAs();  // a card read from a reader is saved where the user says
         return;
     }
-    const std::string failure = core::Describe(m_document->save());
-    if (!failure.empty()) {
-        showFailure(Shown(path()) + QLatin1Char('\n') + QString::fromStdString(failure));
+    if (const auto failure = SaveFailureText(Shown(path()).toStdString(), m_document->save())) {
+        showFailure(Text(*failure));
         return;
     }
     showEdit();
@@ -499,9 +502,9 @@ void ViewerWindow::saveAs() {
         return;
     }
     const std::filesystem::path target = SaveAsPath(ToPath(choice.path), choice.filter);
-    const std::string failure = core::Describe(m_document->saveAs(target));
-    if (!failure.empty()) {
-        showFailure(Shown(target) + QLatin1Char('\n') + QString::fromStdString(failure));
+    if (const auto failure =
+            SaveFailureText(Shown(target).toStdString(), m_document->saveAs(target))) {
+        showFailure(Text(*failure));
         return;
     }
     showEdit();
@@ -549,43 +552,28 @@ void ViewerWindow::showEditReport(const EditReport& report, core::Edit edit) {
 }
 
 void ViewerWindow::deleteSaves() {
-    if (!m_document) {
-        return;
-    }
-    const std::vector<int> slots =
-        SlotsFor(core::Edit::Delete, m_document->card().model, selectedSaves());
-    if (slots.empty()) {
-        return;
-    }
-    const QModelIndexList rows = m_table->selectionModel()->selectedRows();
-    const EditReport report = m_document->deleteSaves(slots);
-    showEdit();
-    std::vector<int> kept;
-    for (const QModelIndex& row : rows) {
-        kept.push_back(row.row());
-    }
-    reselect(kept);
-    showEditReport(report, core::Edit::Delete);
+    editSaves(core::Edit::Delete);
 }
 
 void ViewerWindow::restoreSaves() {
+    editSaves(core::Edit::Restore);
+}
+
+// Delete or Restore of the selected saves that it applies to; the rows stay selected.
+void ViewerWindow::editSaves(core::Edit edit) {
     if (!m_document) {
         return;
     }
-    const std::vector<int> slots =
-        SlotsFor(core::Edit::Restore, m_document->card().model, selectedSaves());
+    const std::vector<int> slots = SlotsFor(edit, m_document->card().model, selectedSaves());
     if (slots.empty()) {
         return;
     }
-    const QModelIndexList rows = m_table->selectionModel()->selectedRows();
-    const EditReport report = m_document->restoreSaves(slots);
+    const std::vector<int> rows = selectedRows();
+    const EditReport report = edit == core::Edit::Delete ? m_document->deleteSaves(slots)
+                                                         : m_document->restoreSaves(slots);
     showEdit();
-    std::vector<int> kept;
-    for (const QModelIndex& row : rows) {
-        kept.push_back(row.row());
-    }
-    reselect(kept);
-    showEditReport(report, core::Edit::Restore);
+    reselect(rows);
+    showEditReport(report, edit);
 }
 
 void ViewerWindow::undo() {
@@ -606,13 +594,8 @@ void ViewerWindow::showExports(const std::vector<core::ExportNote>& notes) {
     if (const int written = WrittenCount(notes); written > 0) {
         m_notice->setText(Text(core::ExportedText(written)));
     }
-    std::vector<std::string> lines = ExportLines(notes, cardName().toStdString());
-    if (!lines.empty()) {
-        std::string text = std::move(lines.front());
-        for (std::size_t i = 1; i < lines.size(); ++i) {
-            text.append("\n").append(lines[i]);
-        }
-        showFailure(Text(text));
+    if (const auto text = ExportMessage(notes, cardName().toStdString())) {
+        showFailure(Text(*text));
     }
 }
 
@@ -642,16 +625,16 @@ void ViewerWindow::exportSaves() {
     for (const std::string& name : ExportFormatNames()) {
         formats << QString::fromStdString(name);
     }
-    const int format =
-        m_dialogs.chooseItem(this, tr("Export saves"), tr("The format of their files:"), formats);
-    if (!ExportFormatAt(format)) {
+    const auto format = ExportFormatAt(
+        m_dialogs.chooseItem(this, tr("Export saves"), tr("The format of their files:"), formats));
+    if (!format) {
         return;
     }
     const QString into = m_dialogs.chooseFolder(this, tr("Export saves into"), dialogFolder());
     if (into.isEmpty()) {
         return;
     }
-    showExports(m_document->exportSaves(slots, *ExportFormatAt(format), ToPath(into)));
+    showExports(m_document->exportSaves(slots, *format, ToPath(into)));
 }
 
 void ViewerWindow::readFromReader() {
@@ -736,10 +719,7 @@ bool ViewerWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ViewerWindow::copyRows() {
-    std::vector<int> picked;
-    for (const QModelIndex& row : m_table->selectionModel()->selectedRows()) {
-        picked.push_back(row.row());
-    }
+    std::vector<int> picked = selectedRows();
     // With nothing selected, the row the keys are on.
     if (picked.empty() && m_table->currentIndex().isValid()) {
         picked.push_back(m_table->currentIndex().row());
@@ -755,15 +735,7 @@ void ViewerWindow::showProblems() {
     if (!m_document) {
         return;
     }
-    QStringList lines;
-    for (const core::ReportedProblem& problem : core::ProblemsOf(m_document->shown())) {
-        const QString text = QString::fromStdString(problem.text);
-        lines.append(problem.slot ? tr("slot %1: %2").arg(*problem.slot).arg(text) : text);
-    }
-    if (lines.isEmpty()) {
-        lines.append(Text(core::HealthText(0)));
-    }
-    m_dialogs.message(this, lines.join(QLatin1Char('\n')),
+    m_dialogs.message(this, Text(ProblemsText(m_document->shown())),
                       windowTitle().remove(QStringLiteral("[*]")));
 }
 

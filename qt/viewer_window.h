@@ -96,7 +96,9 @@ class ViewerWindow final : public QMainWindow {
     // True when the card's unsaved changes, if any, were saved or given up.
     bool changesSettled();
     std::vector<int> selectedSaves() const;
+    std::vector<int> selectedRows() const;
     void reselect(const std::vector<int>& rows);
+    void editSaves(core::Edit edit);
     void tell(const std::vector<std::string>& lines);
     void showImport(const ImportReport& report);
     void showEditReport(const EditReport& report, core::Edit edit);

@@ -115,6 +115,15 @@ std::vector<std::string> ExportLines(const std::vector<core::ExportNote>& notes,
     return lines;
 }
 
+std::optional<std::string> ExportMessage(const std::vector<core::ExportNote>& notes,
+                                         std::string_view cardName) {
+    std::optional<std::string> text;
+    for (const std::string& line : ExportLines(notes, cardName)) {
+        text = text ? text->append("\n").append(line) : line;
+    }
+    return text;
+}
+
 int WrittenCount(const std::vector<core::ExportNote>& notes) {
     int written = 0;
     for (const core::ExportNote& note : notes) {

@@ -47,6 +47,9 @@ std::string CardName(const CardDocument& document, std::string_view readFrom);
 // Each line names the file it concerns: the one not written, or else the card (`cardName`).
 std::vector<std::string> ExportLines(const std::vector<core::ExportNote>& notes,
                                      std::string_view cardName);
+// The message after an export: those lines, each on a line of its own; none without a line.
+std::optional<std::string> ExportMessage(const std::vector<core::ExportNote>& notes,
+                                         std::string_view cardName);
 int WrittenCount(const std::vector<core::ExportNote>& notes);
 
 // The file name an export of the save that begins at `slot` proposes, NAME.mcs (empty where the
