@@ -341,6 +341,12 @@ std::vector<int> ViewerWindow::selectedRows() const {
     return rows;
 }
 
+bool ViewerWindow::mayReplace(const std::filesystem::path& chosen,
+                              const std::filesystem::path& target, const QString& title) {
+    const auto question = ReplaceQuestion(chosen, target);
+    return !question || m_dialogs.askYesNo(this, Text(*question), title);
+}
+
 void ViewerWindow::reselect(const std::vector<int>& rows) {
     QItemSelection selection;
     for (const int row : rows) {
@@ -502,6 +508,9 @@ void ViewerWindow::saveAs() {
         return;
     }
     const std::filesystem::path target = SaveAsPath(ToPath(choice.path), choice.filter);
+    if (!mayReplace(ToPath(choice.path), target, tr("Save the card as"))) {
+        return;
+    }
     if (const auto failure =
             SaveFailureText(Shown(target).toStdString(), m_document->saveAs(target))) {
         showFailure(Text(*failure));
@@ -618,6 +627,9 @@ void ViewerWindow::exportSaves() {
             return;
         }
         const ExportChoice chosen = ExportChoiceFor(ToPath(choice.path), choice.filter);
+        if (!mayReplace(ToPath(choice.path), chosen.path, tr("Export the save"))) {
+            return;
+        }
         showExports({m_document->exportSaveAs(slots.front(), chosen.format, chosen.path)});
         return;
     }

@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -98,6 +99,10 @@ class ViewerWindow final : public QMainWindow {
     std::vector<int> selectedSaves() const;
     std::vector<int> selectedRows() const;
     void reselect(const std::vector<int>& rows);
+    // False when the user would not have `target` replaced, which the save dialog that chose
+    // `chosen` did not ask of (see ReplaceQuestion).
+    bool mayReplace(const std::filesystem::path& chosen, const std::filesystem::path& target,
+                    const QString& title);
     void editSaves(core::Edit edit);
     void tell(const std::vector<std::string>& lines);
     void showImport(const ImportReport& report);

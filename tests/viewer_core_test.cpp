@@ -11,6 +11,7 @@
 #include "core/save_card.h"
 #include "test_card.h"
 #include "test_save.h"
+#include "test_support.h"
 #include "viewer/card_rows.h"
 #include "viewer/file_filters.h"
 #include "viewer/icon_pace.h"
@@ -241,6 +242,17 @@ TEST(ViewerSave, AddsTheChosenEntrysExtensionToANameThatNamesNoFormat) {
     EXPECT_EQ(viewer::SaveAsPath("card.txt", 5), std::filesystem::path("card.txt.vmp"));
     EXPECT_EQ(viewer::SaveAsPath("card", -1), std::filesystem::path("card"));
     EXPECT_EQ(viewer::SaveAsPath("card", 6), std::filesystem::path("card"));
+}
+
+// The save dialog asked before replacing the name chosen; a file under the name the chosen
+// entry's extension made of it is asked of once more, and only if it exists.
+TEST(ViewerSave, AsksBeforeReplacingOnlyAFileTheDialogDidNotName) {
+    testsupport::TempDir dir;
+    testsupport::WriteFile(dir / "card.txt.vmp", {1});
+    EXPECT_EQ(viewer::ReplaceQuestion(dir / "card.txt", dir / "card.txt.vmp"),
+              "card.txt.vmp already exists.\nDo you want to replace it?");
+    EXPECT_EQ(viewer::ReplaceQuestion(dir / "card.txt.vmp", dir / "card.txt.vmp"), std::nullopt);
+    EXPECT_EQ(viewer::ReplaceQuestion(dir / "other", dir / "other.vmp"), std::nullopt);
 }
 
 // A name's own extension says the format; a bare name takes the chosen entry's, but for raw.

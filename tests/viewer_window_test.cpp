@@ -432,6 +432,56 @@ class ViewerWindowTest : public QObject {
         QCOMPARE(Listing(dir.path()), QStringList{QFileInfo(target).fileName()});
     }
 
+    // A typed name whose extension names no format takes the chosen entry's, after the dialog
+    // asked about the name as typed: a file that has the name written is not replaced unasked.
+    void asksBeforeReplacingAFileTheDialogDidNotAskOf_data() {
+        QTest::addColumn<bool>("exporting");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addRow("save as") << false << "copy.txt"
+                                 << "copy.txt.vmp";
+        QTest::addRow("export") << true << "save.txt"
+                                << "save.txt.mcs";
+    }
+
+    void asksBeforeReplacingAFileTheDialogDidNotAskOf() {
+        QFETCH(bool, exporting);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QTemporaryDir dir;
+        const QString path = CopyOf(dir, "m1.mcd", "card.mcd");
+        const QString target = dir.filePath(written);
+        const Bytes kept{'k', 'e', 'p', 't'};
+        testsupport::WriteFile(fs::path(target.toStdString()), kept);
+        ScriptedDialogs dialogs;
+        ViewerWindow window(dialogs);
+        QVERIFY(window.openPath(path));
+        SelectRows(window, {1});
+        dialogs.saveAnswer = dir.filePath(typed);
+        dialogs.saveFilter = exporting ? 0 : 5;  // MCS save; PSP or Vita card (.vmp)
+        const auto act = [&] { exporting ? window.exportSaves() : window.saveAs(); };
+        act();
+        QCOMPARE(
+            dialogs.questions,
+            QStringList{written + QStringLiteral(" already exists.\nDo you want to replace it?")});
+        QVERIFY(Read(target) == kept);
+        QCOMPARE(window.path(), path);
+        QCOMPARE(Notice(window), QString());
+
+        dialogs.yesAnswer = true;
+        act();
+        QCOMPARE(dialogs.questions.size(), 2);
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('\n')));
+        if (exporting) {
+            const auto read = cardformat::readSaveFile(Read(target), written.toStdString());
+            QVERIFY(std::holds_alternative<cardformat::SaveFileRead>(read));
+            QCOMPARE(std::get<cardformat::SaveFileRead>(read).format, cardformat::SaveFormat::Mcs);
+        } else {
+            QCOMPARE(CardIn(target).located.container, cardformat::Container::Vmp);
+            QCOMPARE(window.path(), QFileInfo(target).absoluteFilePath());
+        }
+    }
+
     void saysWhyACardWasNotSaved() {
         QTemporaryDir dir;
         ScriptedDialogs dialogs;

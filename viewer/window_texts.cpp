@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "core/describe.h"
+#include "core/output_name.h"
 
 namespace viewer {
 
@@ -51,6 +52,15 @@ std::optional<std::string> SaveFailureText(std::string_view path, const core::Sa
         return std::nullopt;
     }
     return Failure(path, reason);
+}
+
+std::optional<std::string> ReplaceQuestion(const std::filesystem::path& chosen,
+                                           const std::filesystem::path& target) {
+    std::error_code error;
+    if (target == chosen || !std::filesystem::exists(target, error)) {
+        return std::nullopt;
+    }
+    return core::PathToDisplay(target.filename()) + " already exists.\nDo you want to replace it?";
 }
 
 std::string ProblemsText(const cardformat::CardFile& file) {

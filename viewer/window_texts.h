@@ -2,6 +2,7 @@
 
 // What the viewer's window says, whatever draws it: its title, and the texts of its messages.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,13 @@ std::optional<std::string> OpenFailureText(std::string_view path,
                                            const CardDocument::Opened& opened);
 // Why the card was not saved as `path`, in the same shape; none when it was.
 std::optional<std::string> SaveFailureText(std::string_view path, const core::SaveResult& result);
+
+// The question before a Save As or an export writes `target`, where the name chosen in the save
+// dialog was `chosen`: the dialog asked before replacing `chosen`, but the name took the chosen
+// entry's extension since. "card.txt.vmp already exists.\nDo you want to replace it?" when
+// `target` is another name and a file has it; none otherwise.
+std::optional<std::string> ReplaceQuestion(const std::filesystem::path& chosen,
+                                           const std::filesystem::path& target);
 
 // Every problem of the card, one a line, each with its slot where it has one ("slot 3: ...");
 // "No problems" for a healthy card.
