@@ -149,13 +149,21 @@ QString OpenDialog(QWidget* Form1, const QString& Filter, const QString& Title,
     return Chosen(*MakeOpenDialog(Form1, Filter, Title, InitDir));
 }
 
-QString SaveDialog(QWidget* Form1, const QString& Filter, const QString& Title,
-                   const QString& InitDir, const QString& DefaultFilename) {
-    const Confirm ask = [Title](QWidget* dialog, const QString& question) {
-        return QMessageBox::question(dialog, Title, question, QMessageBox::Yes | QMessageBox::No) ==
+namespace {
+
+// The save dialogs' question before a file is replaced, under the dialog's title.
+Confirm AskUnder(const QString& title) {
+    return [title](QWidget* dialog, const QString& question) {
+        return QMessageBox::question(dialog, title, question, QMessageBox::Yes | QMessageBox::No) ==
                QMessageBox::Yes;
     };
-    return Chosen(*MakeSaveDialog(Form1, Filter, Title, InitDir, DefaultFilename, ask));
+}
+
+}  // namespace
+
+QString SaveDialog(QWidget* Form1, const QString& Filter, const QString& Title,
+                   const QString& InitDir, const QString& DefaultFilename) {
+    return Chosen(*MakeSaveDialog(Form1, Filter, Title, InitDir, DefaultFilename, AskUnder(Title)));
 }
 
 namespace {
@@ -175,11 +183,8 @@ class QtDialogs final : public EditorDialogs {
     }
     SaveChoice saveFileTyped(QWidget* owner, const QString& filter, const QString& title,
                              const QString& initDir, const QString& defaultFilename) override {
-        const Confirm ask = [title](QWidget* dialog, const QString& question) {
-            return QMessageBox::question(dialog, title, question,
-                                         QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-        };
-        auto dialog = MakeTypedSaveDialog(owner, filter, title, initDir, defaultFilename, ask);
+        auto dialog =
+            MakeTypedSaveDialog(owner, filter, title, initDir, defaultFilename, AskUnder(title));
         const QString path = Chosen(*dialog);
         return {path, path.isEmpty()
                           ? -1
