@@ -63,6 +63,25 @@ std::string CountOf(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// Why a signed file's signature fails, or nothing when it holds: `extension` names the file
+// (".vmp"), `consoles` what refuses it ("PSP or Vita").
+std::string SignatureText(cardformat::VmpSignatureStatus status, const std::string& extension,
+                          const std::string& consoles) {
+    switch (status) {
+        case cardformat::VmpSignatureStatus::Valid:
+            return {};
+        case cardformat::VmpSignatureStatus::Wrong:
+            return "the " + extension + " signature does not match the file: a " + consoles +
+                   " will refuse it";
+        case cardformat::VmpSignatureStatus::Missing:
+            return "the " + extension + " file is not signed: a " + consoles + " will refuse it";
+        case cardformat::VmpSignatureStatus::Unchecked:
+            return "the " + extension +
+                   " signature could not be checked: the system's crypto library failed";
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string Describe(const cardformat::Unrecognised& unrecognised) {
@@ -218,17 +237,7 @@ std::string Describe(const cardformat::FileProblem& problem, const cardformat::C
 }
 
 std::string Describe(cardformat::VmpSignatureStatus status) {
-    switch (status) {
-        case cardformat::VmpSignatureStatus::Valid:
-            return {};
-        case cardformat::VmpSignatureStatus::Wrong:
-            return "the .vmp signature does not match the file: a PSP or Vita will refuse it";
-        case cardformat::VmpSignatureStatus::Missing:
-            return "the .vmp file is not signed: a PSP or Vita will refuse it";
-        case cardformat::VmpSignatureStatus::Unchecked:
-            return "the .vmp signature could not be checked: the system's crypto library failed";
-    }
-    return {};
+    return SignatureText(status, ".vmp", "PSP or Vita");
 }
 
 std::string_view RegionName(cardformat::Region region) {
@@ -319,7 +328,7 @@ std::string HealthText(std::size_t problems) {
     if (problems == 0) {
         return "No problems";
     }
-    return std::to_string(problems) + (problems == 1 ? " problem" : " problems");
+    return CountOf(problems, "problem", "problems");
 }
 
 std::string_view ContainerTitle(cardformat::Container container) {
@@ -373,6 +382,7 @@ std::string ReadAs(cardformat::SaveFormat format) {
 }
 
 constexpr std::string_view kBadName = "its name is empty, longer than 20 characters or not ASCII";
+constexpr std::string_view kNoSave = "no save begins in this slot";
 constexpr std::string_view kNoTitle = "its first block does not begin with \"SC\" (nor \"sc\")";
 
 std::string Why(const cardformat::SaveRefusal& why, cardformat::SaveFormat format) {
@@ -454,11 +464,10 @@ std::string TakeReason(const TakeRefusal& refusal) {
     using Kind = cardformat::ExportRefusal::Kind;
     switch (why.kind) {
         case Kind::NoSave:
-            return "no save begins in this slot";
+            return std::string(kNoSave);
         case Kind::ChainMismatch:
-            return cannot + "its chain holds " + std::to_string(why.blocks) +
-                   (why.blocks == 1 ? " block" : " blocks") + " where its size asks for " +
-                   std::to_string(why.needed);
+            return cannot + "its chain holds " + CountOf(why.blocks, "block", "blocks") +
+                   " where its size asks for " + std::to_string(why.needed);
         case Kind::NotASave:
             break;
     }
@@ -490,7 +499,7 @@ std::string Describe(const cardformat::EditRefusal& refusal, Edit edit, Audience
             return "not edited: slot " + std::to_string(refusal.slot) +
                    " is marked free or deleted, yet a save in use reaches it";
         case Kind::NoSave:
-            return slot + "no save begins in this slot";
+            return slot + std::string(kNoSave);
         case Kind::NotInUse:
             return slot + "not deleted: the save is deleted already";
         case Kind::NotDeleted:
@@ -509,27 +518,16 @@ std::string Describe(const cardformat::EditRefusal& refusal, Edit edit, Audience
         case Kind::NoRoom:
             break;
     }
-    return "not imported: the save needs " + std::to_string(refusal.needed) +
-           (refusal.needed == 1 ? " block" : " blocks") + ", and the card has " +
-           FreeBlocksText(static_cast<int>(refusal.available));
+    return "not imported: the save needs " + CountOf(refusal.needed, "block", "blocks") +
+           ", and the card has " + FreeBlocksText(static_cast<int>(refusal.available));
 }
 
 std::string DescribePsvWarning(cardformat::VmpSignatureStatus status) {
-    std::string why;
-    switch (status) {
-        case cardformat::VmpSignatureStatus::Valid:
-            return {};
-        case cardformat::VmpSignatureStatus::Wrong:
-            why = "the .psv signature does not match the file: a PS3 will refuse it";
-            break;
-        case cardformat::VmpSignatureStatus::Missing:
-            why = "the .psv file is not signed: a PS3 will refuse it";
-            break;
-        case cardformat::VmpSignatureStatus::Unchecked:
-            why = "the .psv signature could not be checked: the system's crypto library failed";
-            break;
+    if (status == cardformat::VmpSignatureStatus::Valid) {
+        return {};
     }
-    return "warning: " + why + "; its save was imported all the same";
+    return "warning: " + SignatureText(status, ".psv", "PS3") +
+           "; its save was imported all the same";
 }
 
 std::string Describe(const ImportNote& note, Audience audience) {
@@ -632,13 +630,11 @@ std::string EditName(Edit edit, const std::vector<std::string>& names) {
 }
 
 std::string ExportedText(int count) {
-    return count == 1 ? std::string("Exported 1 save")
-                      : "Exported " + std::to_string(count) + " saves";
+    return "Exported " + CountOf(static_cast<std::size_t>(count), "save", "saves");
 }
 
 std::string ImportedText(int count) {
-    return count == 1 ? std::string("Imported 1 save")
-                      : "Imported " + std::to_string(count) + " saves";
+    return "Imported " + CountOf(static_cast<std::size_t>(count), "save", "saves");
 }
 
 std::string_view SaveFormatTitle(cardformat::SaveFormat format) {
