@@ -36,6 +36,7 @@
 #include "qt/card_table_model.h"
 #include "qt/reader_dialog.h"
 #include "reader/outcome_text.h"
+#include "ui/dropped_file.h"
 #include "ui/pictures.h"
 #include "viewer/edit_texts.h"
 #include "viewer/file_filters.h"
@@ -800,14 +801,8 @@ namespace {
 
 std::vector<std::filesystem::path> LocalFiles(const QMimeData* data) {
     std::vector<std::filesystem::path> files;
-    if (data == nullptr || !data->hasUrls()) {
-        return files;
-    }
-    for (const QUrl& url : data->urls()) {
-        if (!url.isLocalFile()) {
-            return {};
-        }
-        files.push_back(ToPath(url.toLocalFile()));
+    for (const QString& file : ui::DroppedFiles(data)) {
+        files.push_back(ToPath(file));
     }
     return files;
 }

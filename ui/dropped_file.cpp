@@ -5,12 +5,23 @@
 
 namespace ui {
 
-QString DroppedFile(const QMimeData* data) {
-    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) {
-        return {};
+QStringList DroppedFiles(const QMimeData* data) {
+    QStringList files;
+    if (data == nullptr || !data->hasUrls()) {
+        return files;
     }
-    const QUrl url = data->urls().first();
-    return url.isLocalFile() ? url.toLocalFile() : QString();
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) {
+            return {};
+        }
+        files.append(url.toLocalFile());
+    }
+    return files;
+}
+
+QString DroppedFile(const QMimeData* data) {
+    const QStringList files = DroppedFiles(data);
+    return files.size() == 1 ? files.front() : QString();
 }
 
 }  // namespace ui
