@@ -112,6 +112,10 @@ bool EndsWithIgnoringCase(std::wstring_view name, std::string_view ending) {
     return EndsWithFolded(name, ending);
 }
 
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && EndsWithFolded(a, b);
+}
+
 std::string DeriveFolder(std::string_view sourceText) {
     constexpr char kSeparator = static_cast<char>(std::filesystem::path::preferred_separator);
     const auto last = sourceText.rfind(kSeparator);

@@ -40,6 +40,9 @@ bool HasCardExtension(const std::filesystem::path& name);
 bool EndsWithIgnoringCase(std::string_view name, std::string_view ending);
 bool EndsWithIgnoringCase(std::wstring_view name, std::string_view ending);
 
+// True when `a` and `b` are the same text, ASCII letters compared without regard to case.
+bool SameIgnoringCase(std::string_view a, std::string_view b);
+
 // The folder that a source text names: the text up to and including its last separator, or, with
 // no separator in it, the whole text with a separator added. The separator is the platform's own
 // ("/" here, "\" on Windows); the text names a file only to give its folder.

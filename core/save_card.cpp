@@ -13,8 +13,7 @@ const cardformat::FormatRow* FormatNamedBy(const std::filesystem::path& name) {
     // Read without converting the name, which may not be text in any encoding.
     const std::string extension = core::AsciiExtension(name);
     for (const cardformat::FormatRow& row : cardformat::kFormats) {
-        if (extension.size() == row.extension.size() &&
-            core::EndsWithIgnoringCase(extension, row.extension)) {
+        if (core::SameIgnoringCase(extension, row.extension)) {
             return &row;
         }
     }

@@ -172,7 +172,7 @@ const cardformat::ContainerRow* ContainerNamedBy(const fs::path& name) {
     const std::string extension = AsciiExtension(name);
     for (const cardformat::ContainerRow& row : cardformat::kContainers) {
         for (const std::string_view known : row.extensions) {
-            if (extension.size() == known.size() && EndsWithIgnoringCase(extension, known)) {
+            if (SameIgnoringCase(extension, known)) {
                 return &row;
             }
         }
@@ -285,8 +285,7 @@ ExportNote ExportSaveAs(const cardformat::CardFile& file, const fs::path& cardPa
 std::optional<cardformat::SaveFormat> SaveFormatNamedBy(const fs::path& name) {
     const std::string extension = AsciiExtension(name);
     for (const cardformat::SaveFormatRow& row : cardformat::kSaveFormats) {
-        if (!row.extension.empty() && extension.size() == row.extension.size() &&
-            EndsWithIgnoringCase(extension, row.extension)) {
+        if (!row.extension.empty() && SameIgnoringCase(extension, row.extension)) {
             return row.format;
         }
     }

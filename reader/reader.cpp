@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
+#include "core/output_name.h"
 #include "reader/dexdrive_driver.h"
 #include "reader/memcarduino_driver.h"
 
@@ -37,13 +37,6 @@ const KindRow& RowOf(ReaderKind kind) {
                          [kind](const KindRow& row) { return row.kind == kind; });
 }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
 }  // namespace
 
 std::span<const ReaderKind> ReaderKinds() {
@@ -52,7 +45,7 @@ std::span<const ReaderKind> ReaderKinds() {
 
 std::optional<ReaderKind> ReaderKindNamed(std::string_view name) {
     for (const KindRow& row : kKinds) {
-        if (SameIgnoringCase(row.name, name)) {
+        if (core::SameIgnoringCase(row.name, name)) {
             return row.kind;
         }
     }
