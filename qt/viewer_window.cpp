@@ -672,8 +672,7 @@ void ViewerWindow::finishRead(const ReaderDialog& dialog) {
     if (!read) {
         // A cancelled read leaves the card shown as it was, and needs no words.
         if (!std::holds_alternative<reader::Cancelled>(read.error())) {
-            showFailure(Text(choice.port) + QLatin1Char('\n') +
-                        Text(reader::ReadFailedText(read.error())));
+            showFailure(Text(FailureText(choice.port, reader::ReadFailedText(read.error()))));
         }
         return;
     }
@@ -713,7 +712,7 @@ void ViewerWindow::finishWrite(const ReaderDialog& dialog) {
     }
     const reader::WriteReport& report = std::get<reader::WriteReport>(outcome);
     if (report.error) {
-        showFailure(Text(choice.port) + QLatin1Char('\n') + Text(reader::WriteFailedText(report)));
+        showFailure(Text(FailureText(choice.port, reader::WriteFailedText(report))));
         return;
     }
     m_notice->setText(Text(reader::WrittenText(choice.kind)));

@@ -26,22 +26,18 @@ std::string UnsavedReadQuestion(std::string_view readerName) {
     return "The " + ReadCardName(readerName) + " is not saved.\nSave it first?";
 }
 
-namespace {
-
-std::string Failure(std::string_view path, const std::string& reason) {
-    std::string text(path);
+std::string FailureText(std::string_view subject, std::string_view reason) {
+    std::string text(subject);
     return text.append("\n").append(reason);
 }
-
-}  // namespace
 
 std::optional<std::string> OpenFailureText(std::string_view path,
                                            const CardDocument::Opened& opened) {
     if (const auto* notRead = std::get_if<core::ReadResult>(&opened)) {
-        return Failure(path, core::Describe(*notRead));
+        return FailureText(path, core::Describe(*notRead));
     }
     if (const auto* unrecognised = std::get_if<cardformat::Unrecognised>(&opened)) {
-        return Failure(path, core::Describe(*unrecognised));
+        return FailureText(path, core::Describe(*unrecognised));
     }
     return std::nullopt;
 }
@@ -51,7 +47,7 @@ std::optional<std::string> SaveFailureText(std::string_view path, const core::Sa
     if (reason.empty()) {
         return std::nullopt;
     }
-    return Failure(path, reason);
+    return FailureText(path, reason);
 }
 
 std::optional<std::string> ReplaceQuestion(const std::filesystem::path& chosen,

@@ -29,6 +29,10 @@ std::string ReadCardName(std::string_view readerName);
 std::string UnsavedTitle(std::string_view readerName);
 std::string UnsavedReadQuestion(std::string_view readerName);
 
+// A message about `subject` (a file's path, a reader's port): it, then `reason` on a line of its
+// own.
+std::string FailureText(std::string_view subject, std::string_view reason);
+
 // Why the file shown as `path` gave no card: the path, then the reason on a line of its own.
 // None when it gave one.
 std::optional<std::string> OpenFailureText(std::string_view path,

@@ -23,7 +23,8 @@ void ViewerWindow::readFromReader() {
     if (!read) {
         // A cancelled read leaves the card shown as it was, and needs no words.
         if (!std::holds_alternative<reader::Cancelled>(read.error())) {
-            showFailure(Wide(run.choice.port + "\n" + reader::ReadFailedText(read.error())));
+            showFailure(
+                Wide(viewer::FailureText(run.choice.port, reader::ReadFailedText(read.error()))));
         }
         return;
     }
@@ -54,7 +55,7 @@ void ViewerWindow::writeToReader() {
         return;  // the saves it would lose were kept: nothing was written
     }
     if (report->error) {
-        showFailure(Wide(run.choice.port + "\n" + reader::WriteFailedText(*report)));
+        showFailure(Wide(viewer::FailureText(run.choice.port, reader::WriteFailedText(*report))));
         return;
     }
     MessageBoxW(m_hwnd, Wide(reader::WrittenText(run.choice.kind)).c_str(),
