@@ -81,11 +81,6 @@ reader::ReaderSettings SettingsOf(const Invocation& invocation) {
     return settings;
 }
 
-// "cardconv: PORT: why" on standard error.
-void ComplainOfReader(const Invocation& invocation, const std::string& why) {
-    std::cerr << "cardconv: " << ShownText(invocation.port->text) << ": " << why << '\n';
-}
-
 }  // namespace
 
 int RunDeviceRead(const Invocation& invocation) {
@@ -100,7 +95,7 @@ int RunDeviceRead(const Invocation& invocation) {
         reader::ReadFromReader(SettingsOf(invocation), progress.control(*invocation.reader));
     progress.wipe();
     if (!image) {
-        ComplainOfReader(invocation, reader::ReadFailedText(image.error()));
+        Complain(ShownText(invocation.port->text), reader::ReadFailedText(image.error()));
         return kExitSomeFailed;
     }
     const core::SaveResult saved =
@@ -132,12 +127,13 @@ int RunDeviceWrite(const Invocation& invocation) {
         progress.control(*invocation.reader));
     progress.wipe();
     if (const auto* refused = std::get_if<reader::LossRefused>(&outcome)) {
-        ComplainOfReader(invocation, reader::LossText(Shown(source), refused->lost,
-                                                      core::Audience::CommandLine, ShownText));
+        Complain(
+            ShownText(invocation.port->text),
+            reader::LossText(Shown(source), refused->lost, core::Audience::CommandLine, ShownText));
         return kExitSomeFailed;
     }
     if (const auto& report = std::get<reader::WriteReport>(outcome); report.error) {
-        ComplainOfReader(invocation, reader::WriteFailedText(report));
+        Complain(ShownText(invocation.port->text), reader::WriteFailedText(report));
         return kExitSomeFailed;
     }
     std::cout << Shown(source) << " -> " << ShownText(invocation.port->text) << '\n';

@@ -34,7 +34,11 @@ std::string ShownText(std::string_view text) {
 }
 
 void Complain(const std::filesystem::path& file, const std::string& why) {
-    std::cerr << "cardconv: " << Shown(file) << ": " << why << '\n';
+    Complain(Shown(file), why);
+}
+
+void Complain(const std::string& shown, const std::string& why) {
+    std::cerr << "cardconv: " << shown << ": " << why << '\n';
 }
 
 std::optional<std::string> WhyNoCard(const core::OpenedCard& opened) {

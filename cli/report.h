@@ -20,6 +20,9 @@ std::string ShownText(std::string_view text);
 
 // "cardconv: FILE: why" on standard error.
 void Complain(const std::filesystem::path& file, const std::string& why);
+// The same where what is spoken of is no path alone, `shown` already as Shown or ShownText give
+// it: a reader's port, "FILE: slot 3".
+void Complain(const std::string& shown, const std::string& why);
 
 // Why `opened` holds no card, as a report says it: "not read: ...", "not a memory card: ...";
 // nothing for a card.

@@ -76,11 +76,6 @@ std::string From(const fs::path& source, std::optional<int> slot) {
     return Shown(source) + (slot ? ": slot " + std::to_string(*slot) : std::string());
 }
 
-// Complain() of a save on a card given as a source: "cardconv: FILE: slot 3: why".
-void ComplainOf(const std::string& from, const std::string& why) {
-    std::cerr << "cardconv: " << from << ": " << why << '\n';
-}
-
 // Deletes or restores the save at each slot in turn, and writes the card back when any was.
 template <typename Change>
 int EditSlots(const Invocation& invocation, core::Edit edit, Change change) {
@@ -173,8 +168,8 @@ int RunImport(const Invocation& invocation) {
     for (const core::ImportNote& note : run.notes) {
         const auto* imported = std::get_if<core::SaveImported>(&note.what);
         if (imported == nullptr) {
-            ComplainOf(From(note.source, note.sourceSlot),
-                       core::Describe(note, Audience::CommandLine));
+            Complain(From(note.source, note.sourceSlot),
+                     core::Describe(note, Audience::CommandLine));
             continue;
         }
         std::cout << From(note.source, note.sourceSlot) << " -> " << Shown(target) << ": "
