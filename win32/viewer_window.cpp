@@ -38,6 +38,9 @@ constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 constexpr SIZE kEmptySize{720, 480};
 // Save As and an export ask before they replace a file; a new file needs no question.
 constexpr DWORD kSaveAsFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+// The titles of their dialogs, and of the question mayReplace() asks after them.
+constexpr wchar_t kSaveAsTitle[] = L"Save the card as";
+constexpr wchar_t kExportTitle[] = L"Export the save";
 
 namespace fs = std::filesystem;
 
@@ -415,13 +418,15 @@ void ViewerWindow::save() {
 
 void ViewerWindow::saveAs() {
     // The dialog asks before it accepts the name of a file that exists, the open one included.
-    const SaveChoice choice =
-        SaveDialogTyped(m_hwnd, Wide(viewer::SaveFilter()), L"Save the card as", dialogFolder(),
-                        FileNameOf(path()), kSaveAsFlags);
+    const SaveChoice choice = SaveDialogTyped(m_hwnd, Wide(viewer::SaveFilter()), kSaveAsTitle,
+                                              dialogFolder(), FileNameOf(path()), kSaveAsFlags);
     if (choice.path.empty()) {
         return;
     }
     const fs::path target = viewer::SaveAsPath(fs::path(choice.path), choice.filter);
+    if (!mayReplace(fs::path(choice.path), target, kSaveAsTitle)) {
+        return;
+    }
     const core::SaveResult result = m_document->saveAs(target);
     if (const auto failure = viewer::SaveFailureText(core::PathToDisplay(target), result)) {
         showFailure(Wide(*failure));
@@ -429,6 +434,13 @@ void ViewerWindow::saveAs() {
     }
     showEdit();
     setNotice(Wide(core::SavedText(Utf8(FileNameOf(path())), true)));
+}
+
+bool ViewerWindow::mayReplace(const fs::path& chosen, const fs::path& target,
+                              const wchar_t* title) {
+    const auto question = viewer::ReplaceQuestion(chosen, target);
+    return !question || MessageBoxW(m_hwnd, Wide(*question).c_str(), title,
+                                    MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 void ViewerWindow::importFiles() {
@@ -491,13 +503,16 @@ void ViewerWindow::exportSaves() {
         }
         const std::wstring proposed = Wide(std::get<std::string>(name));
         const SaveChoice choice =
-            SaveDialogTyped(m_hwnd, Wide(viewer::ExportFilter()), L"Export the save",
-                            dialogFolder(), proposed, kSaveAsFlags);
+            SaveDialogTyped(m_hwnd, Wide(viewer::ExportFilter()), kExportTitle, dialogFolder(),
+                            proposed, kSaveAsFlags);
         if (choice.path.empty()) {
             return;
         }
         const viewer::ExportChoice chosen =
             viewer::ExportChoiceFor(fs::path(choice.path), choice.filter);
+        if (!mayReplace(fs::path(choice.path), chosen.path, kExportTitle)) {
+            return;
+        }
         showExports({m_document->exportSaveAs(slots.front(), chosen.format, chosen.path)});
         return;
     }

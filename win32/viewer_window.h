@@ -10,6 +10,7 @@
 // After windows.h, which it needs: HDROP.
 #include <shellapi.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,6 +82,11 @@ class ViewerWindow {
     void reload();
     void save();
     void saveAs();
+    // Whether the file `target` may be written, where the save dialog (titled `title`) chose
+    // `chosen`: the dialog asked before replacing `chosen` only, so a file of another name that
+    // the chosen entry's extension made is replaced once the user says Yes.
+    bool mayReplace(const std::filesystem::path& chosen, const std::filesystem::path& target,
+                    const wchar_t* title);
     void importFiles();
     void exportSaves();
     void editSaves(core::Edit edit);

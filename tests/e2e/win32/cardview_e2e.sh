@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # cardview.exe as a person uses it: started with a card, its rows selected and copied with the keys
 # hold every save's file name, title and comment as cardconv reads them; Save As writes each other
-# format byte for byte as cardconv converts; a second card opened through the Open dialog; a
-# damaged slot's problem in its tip and under Card > Problems; a file that is no card gives a
-# message naming it, and the card shown stays. Then the edits, each saved with Ctrl+S and compared
-# byte for byte with cardconv's same edit of the same card: Delete (the directory frame says
-# deleted, its checksum holds), Undo, Import of a save file (and its refusal the second time),
-# Export of a save and of two into a folder; and the question before a card with changes not
-# saved is closed.
+# format byte for byte as cardconv converts, and asks before it replaces a file whose name the
+# chosen entry's extension made; a second card opened through the Open dialog; a damaged slot's
+# problem in its tip and under Card > Problems; a file that is no card gives a message naming it,
+# and the card shown stays. Then the edits, each saved with Ctrl+S and compared byte for byte with
+# cardconv's same edit of the same card: Delete (the directory frame says deleted, its checksum
+# holds), Undo, Import of a save file (and its refusal the second time), Export of a save and of
+# two into a folder; and the question before a card with changes not saved is closed.
 source "$(dirname "$0")/lib.sh"
 : "${E2E_SAMPLES:?E2E_SAMPLES must name the folder of sample cards}"
 w32_begin win32_cardview
@@ -107,6 +107,32 @@ for format in mcd mcr srm; do
     save_as "$f/m1.mcd" "$format"
     e2e_same_bytes "$SAVED" "$f/m1.mcd" "m1.mcd saved as .$format"
 done
+
+# A name typed with an extension of no card takes the chosen entry's as well: card.txt with the
+# .vmp entry (the last) is saved as card.txt.vmp. The dialog asked only of card.txt, so the viewer
+# asks before it replaces card.txt.vmp: No leaves the file as it was, Yes replaces it.
+printf 'not a card\n' >"$out/card.txt.vmp"
+for answer in 7 6; do  # No, Yes
+    e2e_focus "$win"
+    e2e_key ctrl+shift+s
+    dialog=$(e2e_wait_window '^Save the card as$')
+    w32_click_control "$dialog" cardview.exe 'Save the card as' 1136  # the list of entries
+    e2e_key End
+    e2e_key Return
+    e2e_file_dialog "$dialog" "$(w32_path "$out/card.txt")"
+    e2e_wait_gone "$dialog"
+    e2e_expect_equal "$(w32_wait_message cardview.exe 'Save the card as')" "Save the card as
+card.txt.vmp already exists.\\nDo you want to replace it?" "the question before Save As replaces"
+    box=$(e2e_wait_window '^Save the card as$')
+    w32_click_control "$box" cardview.exe 'Save the card as' "$answer"
+    e2e_wait_gone "$box"
+    if [ "$answer" = 7 ]; then
+        e2e_expect_equal "$(cat "$out/card.txt.vmp")" 'not a card' "card.txt.vmp after No"
+    fi
+done
+win=$(e2e_wait_window '^card\.txt\.vmp - ')
+e2e_same_bytes "$out/card.txt.vmp" "$out/m1-viewer.vmp" "card.txt.vmp after Yes"
+[ ! -e "$out/card.txt" ] || e2e_fail "Save As wrote the name typed, card.txt"
 
 open_card "$f/gran-turismo.26537-output.gme" 'gran-turismo.26537-output.gme - DexDrive'
 check_rows "$f/gran-turismo.26537-output.gme"
