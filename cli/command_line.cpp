@@ -7,7 +7,6 @@
 #include "core/output_name.h"
 #include "core/save_card.h"
 #include "reader/reader.h"
-#include "reader/session.h"
 
 namespace cli {
 

@@ -68,6 +68,10 @@ bool TakesTcp(ReaderKind kind) {
     return RowOf(kind).tcp;
 }
 
+bool Reaches(ReaderKind kind, const PortAddress& address) {
+    return TakesTcp(kind) || !std::holds_alternative<TcpAddress>(address);
+}
+
 std::unique_ptr<Driver> MakeDriver(ReaderKind kind, Link& link, const Timing& timing,
                                    std::optional<int> slot) {
     if (kind == ReaderKind::DexDrive) {

@@ -36,6 +36,9 @@ int SlotCount(ReaderKind kind);
 // Whether a reader is reached over TCP as well as through a serial port: a PS1CardLink can be,
 // the others are serial devices.
 bool TakesTcp(ReaderKind kind);
+// Whether `kind` is reached at `address`: a PS1CardLink over TCP as well, the others through a
+// serial port alone.
+bool Reaches(ReaderKind kind, const PortAddress& address);
 
 // A driver for `kind` over a link opened elsewhere. `slot` (1 or 2) matters to PS1CardLink only.
 std::unique_ptr<Driver> MakeDriver(ReaderKind kind, Link& link, const Timing& timing,

@@ -42,10 +42,6 @@ Result<Connection> Connect(const ReaderSettings& settings, const SessionControl&
 
 }  // namespace
 
-bool Reaches(ReaderKind kind, const PortAddress& address) {
-    return TakesTcp(kind) || !std::holds_alternative<TcpAddress>(address);
-}
-
 std::variant<ReaderSettings, ChoiceRefusal> SettingsFor(const ReaderChoice& choice, Timing timing) {
     const std::size_t first = choice.port.find_first_not_of(" \t");
     if (first == std::string::npos) {

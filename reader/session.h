@@ -43,9 +43,6 @@ enum class ChoiceRefusal {
 // layer's.
 std::variant<ReaderSettings, ChoiceRefusal> SettingsFor(const ReaderChoice& choice,
                                                         Timing timing = {});
-// Whether `kind` is reached at `address`: a PS1CardLink over TCP as well, the others through a
-// serial port alone.
-bool Reaches(ReaderKind kind, const PortAddress& address);
 
 enum class Phase {
     Connecting,  // the port opened and the reader woken (a MemCARDuino takes about 2 s)
