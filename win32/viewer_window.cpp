@@ -533,13 +533,8 @@ void ViewerWindow::showExports(const std::vector<core::ExportNote>& notes) {
     if (const int written = viewer::WrittenCount(notes); written > 0) {
         setNotice(Wide(core::ExportedText(written)));
     }
-    std::wstring text;
-    for (const std::string& line :
-         viewer::ExportLines(notes, viewer::CardName(*m_document, m_readFrom))) {
-        text.append(text.empty() ? L"" : L"\n").append(Wide(line));
-    }
-    if (!text.empty()) {
-        showFailure(text);
+    if (const auto text = viewer::ExportMessage(notes, viewer::CardName(*m_document, m_readFrom))) {
+        showFailure(Wide(*text));
     }
 }
 
