@@ -667,14 +667,11 @@ std::string HelpText() {
         std::string text(row.help);
         for (const auto& [place, names] :
              {std::pair{std::string_view("@FORMATS@"), FormatNames()},
-              std::pair{std::string_view("@READERS@"), ReaderNames()}}) {
+              std::pair{std::string_view("@READERS@"), ReaderNames()},
+              std::pair{std::string_view("@SAVE_FORMATS@"), SaveFormatNames()}}) {
             if (const auto at = text.find(place); at != std::string::npos) {
                 text.replace(at, place.size(), names);
             }
-        }
-        constexpr std::string_view kSavePlace = "@SAVE_FORMATS@";
-        if (const auto at = text.find(kSavePlace); at != std::string::npos) {
-            text.replace(at, kSavePlace.size(), SaveFormatNames());
         }
         help.append(Column(row.helpLabel, kOptionColumn))
             .append(Indented(text, kOptionColumn))
