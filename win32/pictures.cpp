@@ -5,31 +5,9 @@
 #include <cstring>
 #include <utility>
 
+#include "win32/com.h"
+
 namespace win32 {
-
-namespace {
-
-// Releases a COM interface when it goes out of scope.
-template <typename T>
-class Com {
-  public:
-    Com() = default;
-    ~Com() {
-        if (m_p != nullptr) {
-            m_p->Release();
-        }
-    }
-    Com(const Com&) = delete;
-    Com& operator=(const Com&) = delete;
-    T** out() { return &m_p; }
-    T* operator->() const { return m_p; }
-    T* get() const { return m_p; }
-
-  private:
-    T* m_p = nullptr;
-};
-
-}  // namespace
 
 Pixels DecodePng(std::span<const std::uint8_t> png) {
     Com<IWICImagingFactory> factory;

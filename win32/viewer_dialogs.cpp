@@ -6,6 +6,8 @@
 
 #include <iterator>
 
+#include "win32/com.h"
+
 namespace win32 {
 
 namespace {
@@ -13,28 +15,13 @@ namespace {
 constexpr DWORD kItemGroup = 1;
 constexpr DWORD kItemList = 2;
 
-// Releases a COM object when it goes out of scope.
-template <class Interface>
-struct Held {
-    Interface* object = nullptr;
-    ~Held() {
-        if (object != nullptr) {
-            object->Release();
-        }
-    }
-    Held() = default;
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    Interface* operator->() const { return object; }
-};
-
 }  // namespace
 
 FolderChoice ChooseFolderAndItem(HWND owner, std::wstring_view title, std::wstring_view initDir,
                                  std::wstring_view label, const std::vector<std::wstring>& items) {
-    Held<IFileOpenDialog> dialog;
+    Com<IFileOpenDialog> dialog;
     if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_PPV_ARGS(&dialog.object)))) {
+                                IID_PPV_ARGS(dialog.out())))) {
         return {};
     }
     FILEOPENDIALOGOPTIONS options = 0;
@@ -43,13 +30,13 @@ FolderChoice ChooseFolderAndItem(HWND owner, std::wstring_view title, std::wstri
     const std::wstring titleText(title);
     dialog->SetTitle(titleText.c_str());
     const std::wstring folderText(initDir);
-    Held<IShellItem> start;
-    if (!folderText.empty() && SUCCEEDED(SHCreateItemFromParsingName(
-                                   folderText.c_str(), nullptr, IID_PPV_ARGS(&start.object)))) {
-        dialog->SetFolder(start.object);
+    Com<IShellItem> start;
+    if (!folderText.empty() && SUCCEEDED(SHCreateItemFromParsingName(folderText.c_str(), nullptr,
+                                                                     IID_PPV_ARGS(start.out())))) {
+        dialog->SetFolder(start.get());
     }
-    Held<IFileDialogCustomize> custom;
-    if (SUCCEEDED(dialog->QueryInterface(IID_PPV_ARGS(&custom.object)))) {
+    Com<IFileDialogCustomize> custom;
+    if (SUCCEEDED(dialog->QueryInterface(IID_PPV_ARGS(custom.out())))) {
         const std::wstring labelText(label);
         custom->StartVisualGroup(kItemGroup, labelText.c_str());
         custom->AddComboBox(kItemList);
@@ -64,16 +51,16 @@ FolderChoice ChooseFolderAndItem(HWND owner, std::wstring_view title, std::wstri
     if (FAILED(dialog->Show(owner))) {
         return {};  // cancelled
     }
-    Held<IShellItem> chosen;
+    Com<IShellItem> chosen;
     PWSTR path = nullptr;
-    if (FAILED(dialog->GetResult(&chosen.object)) ||
+    if (FAILED(dialog->GetResult(chosen.out())) ||
         FAILED(chosen->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
         return {};
     }
     FolderChoice choice{path, 0};
     CoTaskMemFree(path);
     DWORD item = 0;
-    if (custom.object != nullptr && SUCCEEDED(custom->GetSelectedControlItem(kItemList, &item))) {
+    if (custom.get() != nullptr && SUCCEEDED(custom->GetSelectedControlItem(kItemList, &item))) {
         choice.item = static_cast<int>(item);
     }
     return choice;
