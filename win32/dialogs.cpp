@@ -66,7 +66,7 @@ Shown ShowDialog(HWND owner, std::wstring_view Filter, std::wstring_view Title,
     const std::wstring title(Title);
     const std::wstring folder(InitDir);
     std::wstring field(capacity, L'\0');
-    std::copy_n(proposed.begin(), std::min(proposed.size(), kFileNameCapacity - 1), field.begin());
+    std::copy_n(proposed.begin(), std::min(proposed.size(), capacity - 1), field.begin());
 
     OPENFILENAMEW request{};
     request.lStructSize = sizeof(request);
