@@ -653,6 +653,10 @@ LRESULT ViewerWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 DestroyWindow(m_hwnd);
             }
             return 0;
+        // Log-off and shutdown ask as closing does, and wait for the card's changes to be saved
+        // or given up; Cancel, or a save that fails, keeps the session.
+        case WM_QUERYENDSESSION:
+            return changesSettled() ? TRUE : FALSE;
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;

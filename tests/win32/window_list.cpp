@@ -1,4 +1,6 @@
 // window_list --code-page: the system's ANSI code page, as a number.
+// window_list --end-session TITLE: asks the top-level window titled TITLE whether the session may
+// end (WM_QUERYENDSESSION), as a log-off does, and writes its answer: 1 yes, 0 no.
 // window_list PROGRAM.exe: what a person sees of a program's windows, for the end-to-end
 // scenarios. One line per visible top-level window of every process whose file is PROGRAM.exe,
 // then one per control in it, tab-separated, in UTF-8:
@@ -106,8 +108,16 @@ BOOL CALLBACK PrintControl(HWND control, LPARAM) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    if (argc == 3 && std::wstring(argv[1]) == L"--end-session") {
+        HWND window = FindWindowW(nullptr, argv[2]);
+        if (window == nullptr) {
+            return 1;
+        }
+        Print(SendMessageW(window, WM_QUERYENDSESSION, 0, 0) != FALSE ? L"1" : L"0");
+        return 0;
+    }
     if (argc != 2) {
-        Print(L"usage: window_list PROGRAM.exe | --code-page");
+        Print(L"usage: window_list PROGRAM.exe | --code-page | --end-session TITLE");
         return 2;
     }
     if (std::wstring(argv[1]) == L"--code-page") {

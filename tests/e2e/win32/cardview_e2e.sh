@@ -7,7 +7,8 @@
 # and the card shown stays. Then the edits, each saved with Ctrl+S and compared byte for byte with
 # cardconv's same edit of the same card: Delete (the directory frame says deleted, its checksum
 # holds), Undo, Import of a save file (and its refusal the second time), Export of a save and of
-# two into a folder; and the question before a card with changes not saved is closed.
+# two into a folder; and the question before a card with changes not saved is closed, or the
+# session ends.
 source "$(dirname "$0")/lib.sh"
 : "${E2E_SAMPLES:?E2E_SAMPLES must name the folder of sample cards}"
 w32_begin win32_cardview
@@ -326,6 +327,15 @@ w32_click_control "$box" cardview.exe "$VIEWER" 2  # Cancel
 e2e_wait_gone "$box"
 e2e_wait_window "$(e2e_title "$CHANGED")" >/dev/null
 kill -0 "$E2E_PID" || e2e_fail "the viewer ended on Cancel"
+# A log-off asks the same, and Cancel keeps the session.
+wine "$E2E_WINDOW_LIST" --end-session "$CHANGED" >"$E2E_WORK/end-session" \
+    2>>"$E2E_ARTIFACTS/window_list.log" &
+asker=$!
+box=$(e2e_wait_window "$(e2e_title "$VIEWER")")
+w32_click_control "$box" cardview.exe "$VIEWER" 2  # Cancel
+e2e_wait_gone "$box"
+wait "$asker" || e2e_fail "no window titled $CHANGED to ask"
+e2e_expect_equal "$(tr -d '\r' <"$E2E_WORK/end-session")" 0 "the answer to a log-off on Cancel"
 e2e_focus "$win"
 e2e_key ctrl+q
 box=$(e2e_wait_window "$(e2e_title "$VIEWER")")
