@@ -203,13 +203,17 @@ void ViewerWindow::showCard() {
 void ViewerWindow::showEdit() {
     const cardformat::CardFile& file = m_document->shown();
     m_list.show(file);
-    SetText(m_hwnd, m_document->hasFile()
-                        ? viewer::WindowTitle(Utf8(FileNameOf(path())), file.located.container,
-                                              m_document->modified())
-                        : viewer::UnsavedTitle(m_readFrom));
+    SetText(m_hwnd, title(m_document->modified()));
     m_notice.clear();
     showStatus();
     updateCommands();
+}
+
+std::string ViewerWindow::title(bool modified) const {
+    return m_document->hasFile()
+               ? viewer::WindowTitle(Utf8(FileNameOf(path())),
+                                     m_document->shown().located.container, modified)
+               : viewer::UnsavedTitle(m_readFrom);
 }
 
 void ViewerWindow::showStatus() {
@@ -594,11 +598,8 @@ void ViewerWindow::copyRows() {
 }
 
 void ViewerWindow::showProblems() {
-    const cardformat::CardFile& file = m_document->shown();
-    const std::wstring title =
-        Wide(viewer::WindowTitle(Utf8(FileNameOf(path())), file.located.container));
-    MessageBoxW(m_hwnd, Wide(viewer::ProblemsText(file)).c_str(), title.c_str(),
-                MB_OK | MB_ICONINFORMATION);
+    MessageBoxW(m_hwnd, Wide(viewer::ProblemsText(m_document->shown())).c_str(),
+                Wide(title(false)).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 LRESULT ViewerWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {

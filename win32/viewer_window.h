@@ -64,6 +64,9 @@ class ViewerWindow {
     void showCard();
     void showStatus();
     void showEdit();
+    // The card's title, in the window (with the mark of changes not saved when `modified`) and on
+    // its messages: the file's name and container, or the reader of a card read without a file.
+    std::string title(bool modified) const;
     void updateCommands();
     ViewState viewState() const;
     void fitToCard();

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # cardview.exe reads the card in a simulated DexDrive through a COM port, as a person does it:
 # File > Read Card from Reader..., the reader and the port typed, Read; the card shows as a card
-# without a file, and Save As writes a copy of it byte for byte. Then the card shown goes onto
-# another card in a reader that holds other saves: the question names them, and No leaves that
-# card as it was. Wine opens COMn as the Linux device its link $WINEPREFIX/dosdevices/comN names, here the
-# pseudo-terminal that a card_reader_sim built for Linux serves.
+# without a file, named so in Card > Problems too, and Save As writes a copy of it byte for byte.
+# Then the card shown goes onto another card in a reader that holds other saves: the question
+# names them, and No leaves that card as it was. Wine opens COMn as the Linux device its link
+# $WINEPREFIX/dosdevices/comN names, here the pseudo-terminal that a card_reader_sim built for
+# Linux serves.
 #
 # Needs READER_SIM (card_reader_sim built for this machine) beside the variables of lib.sh.
 source "$(dirname "$0")/lib.sh"
@@ -71,6 +72,16 @@ dialog=$(reader_dialog 'Read Card from Reader' d)
 win=$(e2e_wait_window "$(e2e_title "$READ_TITLE")")
 e2e_wait_gone "$dialog"
 stop_sim
+
+# Card > Problems names the card as the title does.
+e2e_focus "$win"
+e2e_key ctrl+shift+i
+e2e_expect_equal "$(w32_wait_message cardview.exe "$READ_TITLE")" "$READ_TITLE
+No problems" "Card > Problems of the card read"
+box=$(e2e_wait_window "$(e2e_title "$READ_TITLE")" "$win")
+e2e_focus "$box"
+e2e_key Return
+e2e_wait_gone "$box"
 
 e2e_focus "$win"
 e2e_key ctrl+shift+s
