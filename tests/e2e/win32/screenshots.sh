@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the Windows front end's screenshots in docs/screenshots/ under wine: the selector, dunsore
-# as it opens and with the message of a finished batch, and the card viewer showing m1.mcd. Runs
-# under its own X server and wine prefix.
+# as it opens and with the message of a finished batch, and the card viewer showing m1.mcd and
+# its reader dialog. Runs under its own X server and wine prefix.
 # Usage: tests/e2e/win32/screenshots.sh BIN_FOLDER WINDOW_LIST_EXE SAMPLES_FOLDER OUTPUT_FOLDER
 E2E_BIN=$(cd "$1" && pwd)
 E2E_WINDOW_LIST=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
@@ -47,3 +47,11 @@ win=$(e2e_wait_window "$(e2e_title 'm1.mcd - bleem! / raw card image')")
 xdotool mousemove 0 0
 sleep 0.5
 shot windows-cardview.png "$win"
+
+# File > Read Card from Reader..., over the card.
+e2e_focus "$win"
+e2e_key alt+f
+e2e_key d
+dialog=$(e2e_wait_window "$(e2e_title 'Read Card from Reader')")
+sleep 0.5
+shot windows-cardview-reader-dialog.png "$win" "$dialog"
